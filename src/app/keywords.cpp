@@ -65,6 +65,8 @@ constexpr Keyword kPosition[] = {
 };
 constexpr Keyword kSize[] = {{"FIXED", 0}};
 constexpr Keyword kTimestamp[] = {{"CURRENT", 0}, {"ORIGINAL", 1}, {"CUSTOM", 2}};
+constexpr Keyword kColourManagement[] = {{"EMBED", 0}, {"SRGB", 1}, {"OFF", 2}};
+constexpr Keyword kDeepImages[] = {{"DOCUMENT", 0}, {"TONEMAP", 1}};
 
 std::span<const Keyword> ListOf(KeywordList list) {
   switch (list) {
@@ -114,6 +116,10 @@ std::span<const Keyword> ListOf(KeywordList list) {
       return kSize;
     case KeywordList::Timestamp:
       return kTimestamp;
+    case KeywordList::ColourManagement:
+      return kColourManagement;
+    case KeywordList::DeepImages:
+      return kDeepImages;
   }
   return {};
 }

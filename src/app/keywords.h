@@ -31,6 +31,8 @@ enum class KeywordList {
   Position,
   Size,
   Timestamp,
+  ColourManagement,
+  DeepImages,
 };
 
 // The number of a word: blanks trimmed, case ignored; 0 when no keyword matches.

@@ -161,6 +161,8 @@ const LongOption kLongOptions[] = {
     // Resources of this build.
     Integer("--MAX-MEMORY", &S::MaxMemory),
     Integer("--JOBS", &S::Jobs),
+    Keyword("--COLOUR-MANAGEMENT", KL::ColourManagement, &S::ColourManagement),
+    Keyword("--DEEP-IMAGES", KL::DeepImages, &S::DeepImages),
 };
 
 // An int8 field keeps the low 8 bits of the number, as the settings file

@@ -66,6 +66,7 @@ int ConversionWorker(Context& context, FileConverter& converter) {
 
     if (saved) {
       if (debug) PrintLine("[OK] Saving As: " + run.CurrentOutput);
+      if (debug && !file.note.empty()) PrintLine("Note: " + file.note);
       ++converted;
       duration = std::max(MonotonicMillis() - started, kShortestDuration);
       run.RandomNumber = DrawRandomNumber();

@@ -22,6 +22,7 @@ struct FileJob {
   int32_t resultHeight = 0;
   std::string outputPath;  // where the file was (or would have been) saved
   std::string failure;     // why the conversion failed, in plain words, when known
+  std::string note;        // how the document was read, when that needs saying (debug mode)
 };
 
 }  // namespace pictavo

@@ -383,6 +383,7 @@ void ParallelRun::PrintOutcome(const Pending& pending, bool ok) {
   PrintLine("File Format: " + DetectFileSignature(pending.file.inputPath));
   if (ok) {
     PrintLine("[OK] Saving As: " + run_.CurrentOutput);
+    if (!pending.file.note.empty()) PrintLine("Note: " + pending.file.note);
   } else {
     PrintLine("[ERROR] Unable to convert the file!");
     if (!pending.file.failure.empty()) PrintLine("Reason: " + pending.file.failure);

@@ -47,6 +47,8 @@ void EchoInputFormat(const Settings& s, const std::string& format, const Echo& e
     echo.Keyword("ICO Frame Loading: ", KL::FrameLoading, s.ICOFrameLoading);
   } else if (format == "psd") {
     echo.Keyword("PSD Color Mode: ", KL::ColorMode, s.PSDColorMode);
+    echo.Keyword("Colour Management: ", KL::ColourManagement, s.ColourManagement);
+    echo.Keyword("Deep Images: ", KL::DeepImages, s.DeepImages);
   } else if (format == "raw") {
     echo.Keyword("RAW Load As: ", KL::RawLoad, s.RAWLoadAs);
     echo.Number("RAW Header Size: ", s.RAWHeaderSize);

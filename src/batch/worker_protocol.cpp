@@ -15,8 +15,9 @@ using F = FileJob;
 // The fields of Settings that the settings file does not hold; with the
 // file's keys they are the whole record.
 const RecordField<Settings> kUnstoredSettings[] = {
-    &S::SettingsPath, &S::InstanceMutex, &S::MenuHeight, &S::ToolbarHeight, &S::TopOffset,
-    &S::ListHeight,   &S::StatusHeight,  &S::MaxMemory,  &S::Jobs,
+    &S::SettingsPath, &S::InstanceMutex,    &S::MenuHeight,   &S::ToolbarHeight,
+    &S::TopOffset,    &S::ListHeight,       &S::StatusHeight, &S::MaxMemory,
+    &S::Jobs,         &S::ColourManagement, &S::DeepImages,
 };
 
 const RecordField<RunState> kRunStateFields[] = {
@@ -29,8 +30,9 @@ const RecordField<RunState> kRunStateFields[] = {
 };
 
 const RecordField<FileJob> kFileJobFields[] = {
-    &F::inputPath, &F::relativeFolder, &F::fileCounter,  &F::randomNumber, &F::loadedBpp,
-    &F::outputBpp, &F::resultWidth,    &F::resultHeight, &F::outputPath,   &F::failure,
+    &F::inputPath,  &F::relativeFolder, &F::fileCounter, &F::randomNumber,
+    &F::loadedBpp,  &F::outputBpp,      &F::resultWidth, &F::resultHeight,
+    &F::outputPath, &F::failure,        &F::note,
 };
 
 // "PXW1": tells a worker that the setup comes from a driver of its own kind.

@@ -1,5 +1,7 @@
 #include "formats/psd_validator.h"
 
+#include "formats/psd_reader.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,109 +19,6 @@ constexpr uint64_t kMegabyte = 1024 * 1024;
 constexpr uint32_t kMaxThumbnailSide = 1024;
 // A read that the bounds checks promised fails: the file changed or broke.
 constexpr const char* kUnreadable = "the file could not be read to its end";
-
-// Random access to the document's bytes; every read is bounds-checked.
-class Source {
- public:
-  virtual ~Source() = default;
-  virtual uint64_t Size() const = 0;
-  // Reads exactly `n` bytes at `at`, or fails.
-  virtual bool Read(uint64_t at, uint8_t* out, size_t n) const = 0;
-};
-
-class MemorySource final : public Source {
- public:
-  explicit MemorySource(std::span<const uint8_t> bytes) : bytes_(bytes) {}
-  uint64_t Size() const override { return bytes_.size(); }
-  bool Read(uint64_t at, uint8_t* out, size_t n) const override {
-    if (at > bytes_.size() || n > bytes_.size() - at) return false;
-    std::memcpy(out, bytes_.data() + at, n);
-    return true;
-  }
-
- private:
-  std::span<const uint8_t> bytes_;
-};
-
-class FileSource final : public Source {
- public:
-  FileSource(int fd, uint64_t size) : fd_(fd), size_(size) {}
-  uint64_t Size() const override { return size_; }
-  bool Read(uint64_t at, uint8_t* out, size_t n) const override {
-    if (at > size_ || n > size_ - at) return false;
-    while (n > 0) {
-      const ssize_t got = pread(fd_, out, n, static_cast<off_t>(at));
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) return false;
-      out += got;
-      at += static_cast<uint64_t>(got);
-      n -= static_cast<size_t>(got);
-    }
-    return true;
-  }
-
- private:
-  int fd_;
-  uint64_t size_;
-};
-
-// Sequential big-endian reading through a fixed-size buffer.
-class Reader {
- public:
-  Reader(const Source& source, uint64_t at) : source_(source), pos_(at) {}
-
-  uint64_t Position() const { return pos_; }
-  uint64_t Left() const { return pos_ < source_.Size() ? source_.Size() - pos_ : 0; }
-
-  bool U8(uint8_t& v) {
-    if (next_ == end_ && !Fill()) return false;
-    v = buffer_[next_++];
-    ++pos_;
-    return true;
-  }
-  bool U16(uint16_t& v) { return Number(v, 2); }
-  bool U32(uint32_t& v) { return Number(v, 4); }
-  bool U64(uint64_t& v) { return Number(v, 8); }
-  void Seek(uint64_t at) {
-    pos_ = at;
-    next_ = end_ = 0;
-  }
-  bool Skip(uint64_t n) {
-    if (n > Left()) return false;
-    const uint64_t buffered = end_ - next_;
-    if (n <= buffered) {
-      next_ += static_cast<size_t>(n);
-    } else {
-      next_ = end_ = 0;
-    }
-    pos_ += n;
-    return true;
-  }
-
- private:
-  template <typename T>
-  bool Number(T& v, int n) {
-    v = 0;
-    for (int i = 0; i < n; ++i) {
-      uint8_t b;
-      if (!U8(b)) return false;
-      v = static_cast<T>((v << 8) | b);
-    }
-    return true;
-  }
-  bool Fill() {
-    const uint64_t n = std::min<uint64_t>(Left(), buffer_.size());
-    if (n == 0 || !source_.Read(pos_, buffer_.data(), static_cast<size_t>(n))) return false;
-    next_ = 0;
-    end_ = static_cast<size_t>(n);
-    return true;
-  }
-
-  const Source& source_;
-  uint64_t pos_;
-  std::vector<uint8_t> buffer_ = std::vector<uint8_t>(64 * 1024);
-  size_t next_ = 0, end_ = 0;
-};
 
 bool IsKnownMode(uint16_t mode) {
   switch (static_cast<PsdColourMode>(mode)) {
@@ -191,7 +90,7 @@ std::string CheckHeader(const uint8_t* h, PsdHeader& header) {
 }
 
 // A thumbnail resource (1033 or 1036) of `size` bytes at the reader.
-std::string CheckThumbnail(Reader& r, uint32_t size) {
+std::string CheckThumbnail(PsdReader& r, uint32_t size) {
   if (size < 28) return "the thumbnail resource is too short";
   uint32_t format, width, height, row_bytes, total, compressed;
   uint16_t bpp, planes;
@@ -221,8 +120,8 @@ std::string CheckThumbnail(Reader& r, uint32_t size) {
 }
 
 // The image resources section: its length and every block inside it.
-std::string CheckResources(const Source& source, uint64_t at, uint64_t& end) {
-  Reader r(source, at);
+std::string CheckResources(const PsdSource& source, uint64_t at, uint64_t& end) {
+  PsdReader r(source, at);
   uint32_t length;
   if (!r.U32(length)) return "the file ends before the image resources";
   if (length > r.Left()) return "the image resources run past the end of the file";
@@ -259,7 +158,7 @@ std::string CheckResources(const Source& source, uint64_t at, uint64_t& end) {
 
 // Decodes one PackBits row of `count` bytes without keeping its bytes; the
 // row must come out exactly `row_bytes` long.
-std::string CheckRleRow(Reader& data, uint64_t count, uint64_t row_bytes, uint64_t row,
+std::string CheckRleRow(PsdReader& data, uint64_t count, uint64_t row_bytes, uint64_t row,
                         uint64_t channel) {
   const std::string where =
       "RLE row " + std::to_string(row + 1) + " of channel " + std::to_string(channel + 1);
@@ -289,9 +188,9 @@ std::string CheckRleRow(Reader& data, uint64_t count, uint64_t row_bytes, uint64
   return {};
 }
 
-std::string CheckImageData(const Source& source, uint64_t at, const PsdHeader& h,
+std::string CheckImageData(const PsdSource& source, uint64_t at, const PsdHeader& h,
                            uint16_t& compression) {
-  Reader r(source, at);
+  PsdReader r(source, at);
   if (!r.U16(compression)) return "the file ends before the image data";
   if (compression > 1)
     return "the image data uses compression " + std::to_string(compression) +
@@ -305,7 +204,7 @@ std::string CheckImageData(const Source& source, uint64_t at, const PsdHeader& h
   }
   const uint64_t count_bytes = h.version == 1 ? 2 : 4;
   if (rows * count_bytes > r.Left()) return "the RLE row-count table runs past the end of the file";
-  Reader data(source, r.Position() + rows * count_bytes);
+  PsdReader data(source, r.Position() + rows * count_bytes);
   for (uint64_t i = 0; i < rows; ++i) {
     uint64_t count = 0;
     uint16_t c16 = 0;
@@ -318,7 +217,7 @@ std::string CheckImageData(const Source& source, uint64_t at, const PsdHeader& h
   return {};
 }
 
-PsdValidation Validate(const Source& source, uint64_t budget_bytes) {
+PsdValidation Validate(const PsdSource& source, uint64_t budget_bytes) {
   PsdValidation result;
   auto refuse = [&](std::string why) {
     result.ok = false;
@@ -335,7 +234,7 @@ PsdValidation Validate(const Source& source, uint64_t budget_bytes) {
                   " MB to decode, more than the limit of " + Megabytes(budget_bytes) + " MB");
 
   // Colour mode data.
-  Reader r(source, kHeaderBytes);
+  PsdReader r(source, kHeaderBytes);
   uint32_t colour_length;
   if (!r.U32(colour_length)) return refuse("the file ends before the colour mode data");
   if (colour_length > r.Left()) return refuse("the colour mode data runs past the end of the file");
@@ -343,7 +242,10 @@ PsdValidation Validate(const Source& source, uint64_t budget_bytes) {
   if (mode == PsdColourMode::kIndexed && colour_length != 768)
     return refuse("indexed documents need a colour table of 768 bytes, this one has " +
                   std::to_string(colour_length));
-  if (mode != PsdColourMode::kIndexed && mode != PsdColourMode::kDuotone && colour_length != 0)
+  // Photoshop keeps the HDR toning settings of 32-bit documents there; like a
+  // duotone specification, they are skipped.
+  if (mode != PsdColourMode::kIndexed && mode != PsdColourMode::kDuotone &&
+      result.header.depth != 32 && colour_length != 0)
     return refuse("the colour mode data must be empty in this colour mode");
 
   uint64_t resources_end = 0;
@@ -352,7 +254,7 @@ PsdValidation Validate(const Source& source, uint64_t budget_bytes) {
     return refuse(why);
 
   // Layer and mask section: FreeImage skips it by its length.
-  Reader layers(source, resources_end);
+  PsdReader layers(source, resources_end);
   uint64_t layer_length = 0;
   bool have_length;
   if (result.header.version == 1) {
@@ -408,7 +310,7 @@ std::optional<uint64_t> EstimateDecodedBytesOfFile(const std::string& path) {
   uint8_t h[kHeaderBytes];
   struct stat info {};
   const bool read_all = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-                        FileSource(fd, static_cast<uint64_t>(info.st_size)).Read(0, h, sizeof h);
+                        PsdFileSource(fd, static_cast<uint64_t>(info.st_size)).Read(0, h, sizeof h);
   close(fd);
   PsdHeader header;
   if (!read_all || !CheckHeader(h, header).empty()) return std::nullopt;
@@ -416,25 +318,17 @@ std::optional<uint64_t> EstimateDecodedBytesOfFile(const std::string& path) {
 }
 
 PsdValidation ValidatePsd(std::span<const uint8_t> bytes, uint64_t budget_bytes) {
-  return Validate(MemorySource(bytes), budget_bytes);
+  return Validate(PsdMemorySource(bytes), budget_bytes);
 }
 
 PsdValidation ValidatePsdFile(const std::string& path, uint64_t budget_bytes) {
-  PsdValidation result;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    result.reason = std::string("the file cannot be opened: ") + std::strerror(errno);
+  const PsdFile file(path);
+  if (!file.ok()) {
+    PsdValidation result;
+    result.reason = file.error();
     return result;
   }
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
-    result.reason = "the path is not a regular file";
-    return result;
-  }
-  result = Validate(FileSource(fd, static_cast<uint64_t>(info.st_size)), budget_bytes);
-  close(fd);
-  return result;
+  return Validate(file.source(), budget_bytes);
 }
 
 }  // namespace pictavo

@@ -15,7 +15,8 @@
 // - header: "8BPS", version 1 or 2, zero reserved bytes, 1 to 56 channels,
 //   sides of 1 to 30,000 pixels (300,000 in version 2), depth 1, 8, 16 or
 //   32, a known colour mode in a combination Photoshop writes;
-// - colour mode data: empty, except indexed (768 bytes) and duotone;
+// - colour mode data: empty, except indexed (768 bytes), duotone and 32-bit
+//   documents (their HDR toning settings);
 // - image resources: every block inside the section, thumbnails consistent;
 // - layer and mask section: inside the file (FreeImage skips it whole);
 // - image data: raw or RLE, every row of every channel present, every RLE

@@ -30,9 +30,12 @@ Bitmap RenderImage(const Settings& settings, const RunState& run, const DecorRes
   file.resultHeight = 0;
   file.outputPath.clear();
   file.failure.clear();
+  file.note.clear();
 
-  Bitmap image = LoadDocument(settings, file.inputPath, file.failure);
-  file.loadedBpp = static_cast<int32_t>(image.Bpp());
+  LoadedDocument document = LoadDocument(settings, file.inputPath, file.failure);
+  file.note = document.colour.note;
+  Bitmap image = std::move(document.image);
+  file.loadedBpp = static_cast<int32_t>(document.loaded_bpp);
   if (image.Width() == 0 || image.Height() == 0) return Bitmap();
 
   image = ApplyRotation(std::move(image), settings);
@@ -52,6 +55,8 @@ Bitmap RenderImage(const Settings& settings, const RunState& run, const DecorRes
   file.resultHeight = height;
   if (run.AutoBpp) file.outputBpp = ChooseAutoDepth(run.OutputExtension, file.loadedBpp);
 
+  // Deep images read as the document holds them are 8-bit since loading;
+  // these two act only when they are to be tone-mapped.
   image = NormaliseGrey(std::move(image));
   NoteLoss(image, "the greyscale image could not be scaled to 8 bits", file.failure);
   image = ToneMapDeepColour(std::move(image));
@@ -72,6 +77,7 @@ Bitmap RenderImage(const Settings& settings, const RunState& run, const DecorRes
   NoteLoss(image, "the watermark could not be drawn", file.failure);
   image = ConvertToOutputDepth(std::move(image), run.OutputExtension, file.outputBpp);
   NoteLoss(image, "the image could not be converted to the output depth", file.failure);
+  MarkOutput(image, document);
 
   file.outputPath = BuildOutputPath(settings, run, file);
   return image;

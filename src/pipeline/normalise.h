@@ -1,15 +1,26 @@
 #pragma once
 
+#include <cstdint>
+
 #include "pipeline/bitmap.h"
 
-// The two normalisations that run between resizing and flipping, so that the
-// colour steps, the frame and the watermarks see plain 8-bit-per-channel
-// images. Same contract as every step: the image in, its replacement out, a
-// missing image passed through.
+// How images of more than 8 bits per channel become the plain 8-bit images
+// that the colour steps, the frame and the watermarks expect. Same contract
+// as every step: the image in, its replacement out, a missing image passed
+// through.
 namespace pictavo {
 
-// Greyscale of more than 8 bits (16- and 32-bit integer, floating point)
-// becomes 8-bit greyscale by linear scaling of its value range. 1- and 8-bit
+enum class DeepImages : int8_t { kDocument = 0, kToneMap = 1 };
+
+// As the document holds them: 16-bit values scaled exactly (v * 255 / 65535,
+// rounded), greyscale and colour alike, alpha kept; floating-point values are
+// linear light, encoded with the sRGB curve and clamped to 0..1. 8-bit
+// images pass unchanged.
+Bitmap ScaleDeepExactly(Bitmap image);
+
+// The tone-mapped reading, kept for those who want it:
+// greyscale of more than 8 bits (16- and 32-bit integer, floating point)
+// becomes 8-bit greyscale by linear scaling of its value range; 1- and 8-bit
 // greyscale stays as it is.
 Bitmap NormaliseGrey(Bitmap image);
 

@@ -174,11 +174,17 @@ struct Settings {
   // (0 = one per available core).
   int32_t MaxMemory = 1024;
   int32_t Jobs = 0;
+  // How colour profiles are used (0 embed, 1 srgb, 2 off) and how 16- and
+  // 32-bit documents become 8 bits (0 as the document says, 1 Drago tone
+  // mapping).
+  int8_t ColourManagement = 0;
+  int8_t DeepImages = 0;
 };
 
 // The maker's notice and home page, shown by the banner and used as the
 // default watermark text.
-inline constexpr const char* kCopyrightNotice = "Copyright \xC2\xA9 2026 Quorvane. All rights reserved.";
+inline constexpr const char* kCopyrightNotice =
+    "Copyright \xC2\xA9 2026 Quorvane. All rights reserved.";
 inline constexpr const char* kHomePage = "https://quorvane.example/pictavo/";
 inline constexpr const char* kProductTitle = "Pictavo";
 inline constexpr int kVersionNumber = 310;

@@ -173,6 +173,8 @@ TEST_F(BatchDriverTest, DebugRunEchoesTheSettingsAndEveryFile) {
                        "Output: " + out,
                        "Conversion: jpg",
                        "PSD Color Mode: rgb",
+                       "Colour Management: embed",
+                       "Deep Images: document",
                        "JPG BPP: 0",
                        "JPG Quality: 95",
                        "JPG Chroma Subsampling: none",

@@ -163,6 +163,8 @@ TEST_F(BatchEndToEnd, DebugModeEchoesTheRunAndEveryFile) {
       "Output: " + out,
       "Conversion: jpg",
       "PSD Color Mode: rgb",
+      "Colour Management: embed",
+      "Deep Images: document",
       "JPG BPP: 0",
       "JPG Quality: 95",
       "JPG Chroma Subsampling: none",

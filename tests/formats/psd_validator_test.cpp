@@ -108,6 +108,24 @@ TEST(PsdValidatorTest, AcceptsEveryWriterFixtureAndFreeImageDecodesThem) {
   }
 }
 
+// Photoshop writes its HDR toning settings into the colour mode data of
+// 32-bit RGB and greyscale documents.
+TEST(PsdValidatorTest, AcceptsToningSettingsOfThirtyTwoBitDocuments) {
+  for (const PsdMode mode : {PsdMode::kRgb, PsdMode::kGreyscale}) {
+    for (const size_t size : {74, 112}) {
+      PsdSpec spec;
+      spec.mode = mode;
+      spec.depth = 32;
+      spec.colour_mode_data.assign(size, 0x11);
+      const std::vector<uint8_t> bytes =
+          test_support::WritePsd(spec, test_support::SolidPixels({0.5, 0.5, 0.5}));
+      const PsdValidation result = ValidatePsd(bytes, kDefaultBudget);
+      EXPECT_TRUE(result.ok) << size << ": " << result.reason;
+      EXPECT_TRUE(test_support::DecodePsd(bytes)) << size;
+    }
+  }
+}
+
 TEST(PsdValidatorTest, AcceptsTheOtherResourceSignatures) {
   PsdSpec spec;
   test_support::PsdLayout layout;

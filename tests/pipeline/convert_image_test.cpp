@@ -98,6 +98,9 @@ const std::vector<std::vector<double>> kRgbWant = {
 const std::vector<std::vector<double>> kGreyQuadrants = {{0, 1}, {1, 1}, {0.25, 1}, {0.6, 1}};
 const std::vector<std::vector<double>> kGreyWant = {
     {0, 0, 0}, {255, 255, 255}, {64, 64, 64}, {153, 153, 153}};
+// 32-bit documents hold linear light: 0.25 and 0.6 are sRGB levels 137 and 203.
+const std::vector<std::vector<double>> kLinearGreyWant = {
+    {0, 0, 0}, {255, 255, 255}, {137, 137, 137}, {203, 203, 203}};
 
 std::vector<ModeCase> ModeCases() {
   return {
@@ -109,11 +112,11 @@ std::vector<ModeCase> ModeCases() {
       {"Grey8", PsdMode::kGreyscale, 8, false, kGreyQuadrants, kGreyWant, 8},
       {"GreyAlpha8", PsdMode::kGreyscale, 8, true, kGreyQuadrants, kGreyWant, 8},
       {"Duotone8", PsdMode::kDuotone, 8, false, kGreyQuadrants, kGreyWant, 8},
-      // Deep greyscale is scaled to 8 bits; loaded at 16 or 32 bits, it is
+      // Deep greyscale is brought to 8 bits; loaded at 16 or 32 bits, it is
       // saved with 24.
       {"Grey16", PsdMode::kGreyscale, 16, false, kGreyQuadrants, kGreyWant, 24},
       {"Duotone16", PsdMode::kDuotone, 16, false, kGreyQuadrants, kGreyWant, 24},
-      {"Grey32", PsdMode::kGreyscale, 32, false, kGreyQuadrants, kGreyWant, 24},
+      {"Grey32", PsdMode::kGreyscale, 32, false, kGreyQuadrants, kLinearGreyWant, 24},
       {"Bitmap1",
        PsdMode::kBitmap,
        1,
@@ -152,6 +155,9 @@ TEST_P(ConvertModeTest, SavesTheDocumentsColoursAndSize) {
   spec.alpha = c.alpha;
   spec.compression = c.depth == 32 ? PsdCompression::kRaw : PsdCompression::kRle;
   spec.with_layer = true;
+  // CMYK is read by formula here; its colour-managed reading is tested with
+  // the other document colours.
+  if (c.mode == PsdMode::kCmyk) settings_.ColourManagement = 2;
 
   FileJob file;
   ASSERT_TRUE(Convert(WriteDocument("doc.psd", spec, c.quadrants), file)) << file.failure;
@@ -182,6 +188,7 @@ INSTANTIATE_TEST_SUITE_P(EveryDecodableMode, ConvertModeTest, ::testing::ValuesI
 // to an RGB output; the document's colours are saved whatever the choice.
 TEST_F(ConvertImageTest, ColourModelChoiceStillSavesTheDocumentsColours) {
   const std::vector<ModeCase> cases = ModeCases();
+  settings_.ColourManagement = 2;  // the formula reading the cases expect
   for (const PsdMode mode : {PsdMode::kCmyk, PsdMode::kLab}) {
     for (const int32_t choice : {1, 2}) {
       settings_.PSDColorMode = choice;
@@ -244,11 +251,13 @@ struct DeepCase {
 
 class ConvertDeepTest : public ConvertImageTest, public ::testing::WithParamInterface<DeepCase> {};
 
-// 16-bit and floating-point colour is tone-mapped with gamma 1.0 before any
-// colour step: the saved pixels are what Drago's operator with those
-// constants makes of the decoded document.
+// Asked for, 16-bit and floating-point colour is tone-mapped with gamma 1.0
+// before any colour step: the saved pixels are what Drago's operator with
+// those constants makes of the document as FreeImage decodes it.
 TEST_P(ConvertDeepTest, DeepColourIsToneMappedWithGammaOne) {
   const DeepCase& c = GetParam();
+  settings_.DeepImages = 1;
+  settings_.ColourManagement = 2;
   PsdSpec spec;
   spec.width = kWidth;
   spec.height = kHeight;

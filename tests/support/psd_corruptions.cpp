@@ -143,6 +143,16 @@ std::vector<PsdCorruption> MakePsdCorruptions() {
   }
   add("rgb-with-colour-mode-data", changed(raw, L.colour_mode_data, 4, 4),
       "colour mode data must be empty");
+  {
+    // Toning settings belong to 32-bit documents only, and stay inside the file.
+    PsdSpec spec;
+    spec.depth = 16;
+    spec.colour_mode_data.assign(74, 0x11);
+    add("rgb16-with-toning-data", Make(spec).bytes, "colour mode data must be empty");
+    spec.depth = 32;
+    add("rgb32-toning-data-past-end", changed(Make(spec), L.colour_mode_data, 0x7FFFFFFF, 4),
+        "colour mode data runs past the end of the file");
+  }
 
   // Image resources (one resolution block of 28 bytes).
   const uint64_t block = L.image_resources + 4;

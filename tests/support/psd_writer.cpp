@@ -92,15 +92,31 @@ void WriteResource(ByteSink& out, uint16_t id, const std::vector<uint8_t>& data)
   out.PadTo(2);
 }
 
-std::vector<uint8_t> ResolutionInfo() {
+std::vector<uint8_t> ResolutionInfo(double dpi) {
+  const auto fixed = static_cast<uint32_t>(std::lround(dpi * 65536));  // 16.16 fixed point
   ByteSink r;
-  r.U32(72u << 16);  // 72 dpi as 16.16 fixed point
+  r.U32(fixed);
   r.U16(1);
   r.U16(1);
-  r.U32(72u << 16);
+  r.U32(fixed);
   r.U16(1);
   r.U16(1);
   return r.Take();
+}
+
+// Version info as Photoshop writes it: version, the merged-data flag, writer
+// and reader names as UTF-16 strings, file version.
+std::vector<uint8_t> VersionInfo(bool real_merged_data) {
+  ByteSink v;
+  v.U32(1);
+  v.U8(real_merged_data ? 1 : 0);
+  const char* names[] = {"Adobe Photoshop", "Adobe Photoshop CC"};
+  for (const char* name : names) {
+    v.U32(static_cast<uint32_t>(std::strlen(name)));
+    for (const char* c = name; *c; ++c) v.U16(static_cast<uint8_t>(*c));
+  }
+  v.U32(1);
+  return v.Take();
 }
 
 // The thumbnail block's data: the 28-byte header, then JPEG or raw rows.
@@ -239,15 +255,19 @@ std::vector<uint8_t> WritePsd(const PsdSpec& spec, const PsdPixelFn& pixels, Psd
     out.U32(768);
     out.Bytes(palette);
   } else {
-    out.U32(0);
+    out.U32(static_cast<uint32_t>(spec.colour_mode_data.size()));
+    out.Bytes(spec.colour_mode_data);
   }
 
   where.image_resources = out.Size();
   out.U32(0);
   if (spec.with_resources) {
-    WriteResource(out, 1005, ResolutionInfo());
-    if (spec.mode == PsdMode::kIndexed) WriteResource(out, 1046, {0x01, 0x00});  // 256 colours
+    WriteResource(out, 1005, ResolutionInfo(spec.dpi));
+    if (spec.mode == PsdMode::kIndexed && spec.indexed_colour_count)
+      WriteResource(out, 1046, {0x01, 0x00});  // 256 colours
   }
+  if (!spec.icc_profile.empty()) WriteResource(out, 1039, spec.icc_profile);
+  if (spec.real_merged_data) WriteResource(out, 1057, VersionInfo(*spec.real_merged_data));
   if (spec.thumbnail != PsdThumbnail::kNone) {
     where.thumbnail_resource = out.Size();
     WriteResource(out, 1036, Thumbnail(spec.thumbnail));

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,58 @@ namespace pictavo::test_support {
 using PsdMode = PsdColourMode;
 
 enum class PsdCompression : uint16_t { kRaw = 0, kRle = 1 };
+
+// Channel compression of layers: the composite's two, plus ZIP and ZIP with
+// per-row delta prediction.
+enum class PsdLayerCompression : uint16_t { kRaw = 0, kRle = 1, kZip = 2, kZipPrediction = 3 };
+
+// The section divider ("lsct") a layer record carries. A group is written
+// bottom first: its end marker, its children, then the group record.
+enum class PsdSection : uint32_t { kNone = 0, kOpenGroup = 1, kClosedGroup = 2, kGroupEnd = 3 };
+
+// Stored value of one channel of one pixel of a layer or mask, with x and y
+// counted from the top-left corner of its own rect.
+using PsdLayerPixelFn = std::function<double(uint32_t x, uint32_t y, uint32_t channel)>;
+
+// A layer mask (channel -2): its rect in document pixels, the value outside
+// it, and its pixels (channel argument 0).
+struct PsdMaskSpec {
+  int32_t top = 0, left = 0, bottom = 0, right = 0;
+  uint8_t default_colour = 0;
+  bool disabled = false;
+  PsdLayerPixelFn pixels;
+  std::optional<uint8_t> density;  // written as a mask parameter when set
+  double feather = 0;              // written as a mask parameter when not 0
+};
+
+// One additional layer information block, written as given (padded).
+struct PsdExtraInfo {
+  std::string key;  // four characters
+  std::vector<uint8_t> data;
+};
+
+// One layer record and its channels. Channels are the colour channels of the
+// document's mode in order, then the transparency (index ColourChannels).
+struct PsdLayerSpec {
+  int32_t top = 0, left = 0, bottom = 0, right = 0;
+  PsdLayerPixelFn pixels;                   // stored values; when empty, `planes` or zero
+  std::vector<std::vector<double>> planes;  // planes[channel][y * width + x]
+  bool transparency = true;                 // writes channel -1
+  uint8_t opacity = 255;
+  std::optional<uint8_t> fill_opacity;  // an "iOpa" block when set
+  std::string blend_key = "norm";
+  bool hidden = false;
+  bool clipped = false;
+  std::optional<PsdMaskSpec> mask;
+  std::vector<PsdExtraInfo> extra_info;
+  PsdSection section = PsdSection::kNone;
+  std::string section_blend_key;  // the divider's own blend key when not empty
+  // "Blend If" ranges as stored; unset writes the defaults that pass every
+  // value (black 0, 0 and white 255, 255 for grey and five channels).
+  std::optional<std::vector<uint8_t>> blending_ranges;
+  PsdLayerCompression compression = PsdLayerCompression::kRaw;
+  std::string name = "Layer";
+};
 
 // An optional thumbnail resource (id 1036): a JPEG one as Photoshop writes
 // it, or an uncompressed 24-bit one.
@@ -44,6 +97,21 @@ struct PsdSpec {
   // 768 bytes (256 reds, 256 greens, 256 blues) for indexed documents; empty
   // gives a grey palette (entry i is i, i, i).
   std::vector<uint8_t> palette;
+  // Written as the colour mode data of any other mode (32-bit documents carry
+  // toning settings there); empty writes an empty section.
+  std::vector<uint8_t> colour_mode_data;
+  bool indexed_colour_count = true;  // resource 1046 beside an indexed palette
+  double dpi = 72;                   // the resolution resource's value
+  std::vector<uint8_t> icc_profile;  // resource 1039 when not empty
+  // The version info resource (1057) and its "has real merged data" flag;
+  // none is written when unset.
+  std::optional<bool> real_merged_data;
+  // Layer records written instead of `with_layer`'s single layer, bottom
+  // first. 16- and 32-bit documents keep them under "Lr16" / "Lr32" as
+  // Photoshop does, unless `deep_layers_in_layer_info`.
+  std::vector<PsdLayerSpec> layers;
+  bool deep_layers_in_layer_info = false;
+  bool negative_layer_count = false;  // the first alpha channel is the merged transparency
 };
 
 // Stored value of one channel of one pixel.
@@ -59,6 +127,18 @@ struct PsdLayout {
   uint64_t row_counts = 0;          // RLE only: the first row's byte count
   uint64_t first_row = 0;           // the first row's (packed) bytes
   uint64_t end = 0;                 // the file length
+  // With `layers`: the length field of the layer info (or of its "Lr16" /
+  // "Lr32" block), the layer count, and each record's fields.
+  uint64_t layer_info_length = 0;
+  uint64_t layer_count = 0;
+  struct Layer {
+    uint64_t record = 0;                 // its top field
+    uint64_t channel_count = 0;          // the channel count field
+    std::vector<uint64_t> channel_ids;   // each channel's id field (its length follows)
+    uint64_t extra_length = 0;           // the extra data length field
+    std::vector<uint64_t> channel_data;  // each channel's compression field
+  };
+  std::vector<Layer> layers;
 };
 
 // Colour channels of a mode (bitmap, grey, indexed and duotone have one,
