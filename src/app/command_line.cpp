@@ -63,14 +63,19 @@ ParsedCommandLine ApplyParameters(Context& context, const std::vector<std::strin
       const std::string value = OptionValue(parameter);
       if (value.empty() || value.rfind("--", 0) == 0) {
         parsed.error = kIncorrectParameters;
-      } else if (!ReadProfile(context.settings, value)) {
-        parsed.error = kInvalidProfile;
+      } else {
+        std::string invalid;
+        if (!ReadProfile(context.settings, value, &invalid)) {
+          parsed.error = kInvalidProfile;
+        } else if (!invalid.empty()) {
+          parsed.error = InvalidValueText(invalid);
+        }
       }
     } else if (IsLongForm(parameter)) {
-      if (ApplyLongOption(context.settings, name, OptionValue(parameter),
-                          OptionSource::CommandLine) == OptionResult::Refused) {
-        parsed.error = kIncorrectParameters;
-      }
+      const OptionResult result = ApplyLongOption(context.settings, name, OptionValue(parameter),
+                                                  OptionSource::CommandLine);
+      if (result == OptionResult::Refused) parsed.error = kIncorrectParameters;
+      if (result == OptionResult::Invalid) parsed.error = InvalidValueText(name);
     }
   }
   return parsed;

@@ -210,13 +210,19 @@ OptionResult ApplyLongOption(Settings& settings, std::string_view name, std::str
     return OptionResult::Refused;
   }
 
+  std::optional<int32_t> integer;
+  if (option->kind == ValueKind::Integer) {
+    integer = ReadIntegerValueChecked(value);
+    if (!integer) return OptionResult::Invalid;
+  }
+
   for (const FixedField& fixed : option->fixed) {
     if (fixed.field) settings.*(fixed.field) = fixed.value;
   }
 
   switch (option->kind) {
     case ValueKind::Integer:
-      StoreNumber(settings, option->field, ReadIntegerValue(value));
+      StoreNumber(settings, option->field, *integer);
       break;
     case ValueKind::Keyword:
       StoreNumber(settings, option->field, KeywordValue(option->list, value));
@@ -239,6 +245,13 @@ OptionResult ApplyLongOption(Settings& settings, std::string_view name, std::str
       break;
   }
   return OptionResult::Applied;
+}
+
+std::string InvalidValueText(std::string_view name) {
+  std::string lower;
+  for (char c : name.substr(name.rfind("--", 0) == 0 ? 2 : 0))
+    lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+  return "Invalid " + lower + " value";
 }
 
 }  // namespace pictavo

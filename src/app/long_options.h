@@ -64,6 +64,7 @@ enum class OptionResult {
   Applied,  // fields set
   Unknown,  // no such option for this source; nothing changed
   Refused,  // command line: value empty or beginning with "--"; nothing changed
+  Invalid,  // an integer that does not fit in 32 bits; nothing changed
 };
 
 // Applies one long option. `value` is the option's value text: on the command
@@ -74,5 +75,9 @@ enum class OptionResult {
 // double quotes at both ends and keep their blanks.
 OptionResult ApplyLongOption(Settings& settings, std::string_view name, std::string_view value,
                              OptionSource source);
+
+// The error text of an Invalid option: "Invalid jpg-quality value" for
+// "--jpg-quality" written in any case.
+std::string InvalidValueText(std::string_view name);
 
 }  // namespace pictavo

@@ -3,6 +3,7 @@
 #include <locale.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -68,6 +69,35 @@ int32_t ReadIntegerValue(std::string_view text) {
   }
   if (negative) value = 0u - value;
   return static_cast<int32_t>(value);
+}
+
+std::optional<int32_t> ReadIntegerValueChecked(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  int base = 10;
+  if (i < text.size() && (text[i] == '$' || text[i] == '%')) base = text[i++] == '$' ? 16 : 2;
+  // Magnitudes are kept saturated just above what any base may hold.
+  constexpr uint64_t kTooLarge = uint64_t{1} << 33;
+  uint64_t magnitude = 0;
+  std::size_t digits = 0;
+  for (; i < text.size(); ++i, ++digits) {
+    const int digit = DigitValue(text[i], base);
+    if (digit < 0) break;
+    magnitude = std::min(kTooLarge, magnitude * static_cast<uint64_t>(base) + digit);
+  }
+  if (base == 10) {
+    if (magnitude > (negative ? uint64_t{1} << 31 : (uint64_t{1} << 31) - 1)) return std::nullopt;
+    // "1e309" is a number far out of range, not a 1 followed by text.
+    if (digits > 0 && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+      const double whole = std::strtod(std::string(text.substr(i - digits)).c_str(), nullptr);
+      if (!(std::fabs(whole) <= 2147483647.0)) return std::nullopt;
+    }
+  } else if (magnitude > 0xFFFFFFFFu) {
+    return std::nullopt;
+  }
+  return ReadIntegerValue(text);
 }
 
 float ReadDecimalValue(std::string_view text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace pictavo {
@@ -11,6 +12,13 @@ namespace pictavo {
 // does not fit; no digits give 0. The result wraps to 32 bits and is not
 // range-checked.
 int32_t ReadIntegerValue(std::string_view text);
+
+// ReadIntegerValue, or nothing when the number written does not fit in 32
+// bits: a decimal outside -2147483648..2147483647, more than 32 bits of
+// hexadecimal or binary digits, or digits followed by an exponent that takes
+// the value out of that range ("1e309"). Within range the reading is
+// ReadIntegerValue's, which stops at the first character that does not fit.
+std::optional<int32_t> ReadIntegerValueChecked(std::string_view text);
 
 // Reads a decimal option value as "%f" scanning does in the "C" locale,
 // whatever the process locale: leading white space skipped, optional sign,

@@ -5,7 +5,7 @@
 
 namespace pictavo {
 
-bool ReadProfile(Settings& settings, const std::string& path) {
+bool ReadProfile(Settings& settings, const std::string& path, std::string* invalid) {
   if (path.empty()) return false;
   std::optional<IniFile> file = IniFile::Load(path);
   if (!file) return false;
@@ -13,7 +13,9 @@ bool ReadProfile(Settings& settings, const std::string& path) {
   // output, conversion, profile and the run switches) are not profile rows of
   // the table and fall through as unknown, like any other stranger key.
   for (const IniEntry& entry : file->Entries("CLI")) {
-    ApplyLongOption(settings, entry.key, TrimIniBlanks(entry.value), OptionSource::Profile);
+    const OptionResult result =
+        ApplyLongOption(settings, entry.key, TrimIniBlanks(entry.value), OptionSource::Profile);
+    if (result == OptionResult::Invalid && invalid && invalid->empty()) *invalid = entry.key;
   }
   return true;
 }

@@ -19,9 +19,14 @@ int RunProgram(int argc, char** argv) {
   ChooseConversionProcesses();
 
   // One instance at a time, window or command line: a second start ends
-  // silently, before its parameters are looked at.
-  std::optional<InstanceLock> lock = InstanceLock::Acquire(TitleString());
-  if (!lock) return 0;
+  // silently, before its parameters are looked at. When no lock file can be
+  // had at all, saying so beats a silent end that looks like success.
+  InstanceLock::Attempt lock = InstanceLock::Take(TitleString());
+  if (lock.outcome == InstanceLock::Outcome::kHeldElsewhere) return 0;
+  if (lock.outcome == InstanceLock::Outcome::kUnavailable) {
+    PrintLine("Error: Cannot take the single-instance lock (" + lock.error + ")");
+    return 0;
+  }
 
   auto context = std::make_unique<Context>();
   context->settings.InstanceMutex = 1;

@@ -130,6 +130,15 @@ bool EchoAndCheckOutputFormat(const Settings& s, const FormatTables& formats,
   return true;
 }
 
+// A resize target no document could reach: more pixels than the largest
+// side a document may have, or a larger factor than any use of it. Negative
+// and zero-giving targets keep their documented meaning (resizing off).
+bool SizeInReach(int32_t value, int8_t unit) {
+  constexpr int32_t kLargestSide = 300'000;
+  constexpr int32_t kLargestPercent = 100'000;
+  return value <= (unit == 1 ? kLargestPercent : kLargestSide);
+}
+
 bool EchoAndCheckTransform(const Settings& s, const Echo& echo) {
   using KL = KeywordList;
   if (s.DoImageRotation) {
@@ -140,10 +149,14 @@ bool EchoAndCheckTransform(const Settings& s, const Echo& echo) {
   if (s.DoImageResize) {
     echo.Line("Width: ",
               std::to_string(s.ImageWidth) + " " + KeywordOf(KL::Unit, s.ImageWidthUnit));
-    if (!echo.Check(s.ImageWidth != 0, "Invalid width value")) return false;
+    if (!echo.Check(s.ImageWidth != 0 && SizeInReach(s.ImageWidth, s.ImageWidthUnit),
+                    "Invalid width value"))
+      return false;
     echo.Line("Height: ",
               std::to_string(s.ImageHeight) + " " + KeywordOf(KL::Unit, s.ImageHeightUnit));
-    if (!echo.Check(s.ImageHeight != 0, "Invalid height value")) return false;
+    if (!echo.Check(s.ImageHeight != 0 && SizeInReach(s.ImageHeight, s.ImageHeightUnit),
+                    "Invalid height value"))
+      return false;
     echo.Number("Keep Aspect Ratio: ", s.KeepAspectRatio);
     echo.Keyword("Image Resize Type: ", KL::ResizeType, s.ImageResizeType);
     echo.Keyword("Image Resize Algorithm: ", KL::ResizeAlgorithm, s.ImageResizeAlgorithm);

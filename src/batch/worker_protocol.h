@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "batch/file_job.h"
+#include "settings/ini_file.h"
 #include "settings/run_state.h"
 #include "settings/settings.h"
 
@@ -56,8 +57,12 @@ struct WorkerResult {
   FileJob file;
 };
 
-// Messages larger than this are refused as garbage.
-inline constexpr uint32_t kMaxWorkerMessageBytes = 1u << 20;
+// Messages larger than this are refused as garbage. The settings a run
+// hands over come from a profile of at most kMaxIniFileBytes and a command
+// line of a few megabytes; every text may hold all of such a file, so the
+// bound leaves room for several of them (a 1.1 MB watermark text or file-name
+// mask must reach the workers, not fail every file).
+inline constexpr uint32_t kMaxWorkerMessageBytes = 4 * static_cast<uint32_t>(kMaxIniFileBytes);
 
 std::string EncodeSetup(const WorkerSetup& setup);
 std::string EncodeRequest(const WorkerRequest& request);

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pictavo {
 
@@ -12,13 +13,30 @@ namespace pictavo {
 // ("pictavo-3.1-1000.lock") when that variable is unset or empty.
 std::string InstanceLockPath(std::string_view title);
 
+// Where the lock is looked for, in order: InstanceLockPath, then the /tmp
+// name when that is another path. A runtime folder that is missing or not
+// writable, or a lock path that is a folder or a link, must not turn every
+// start into a silent no-op.
+std::vector<std::string> InstanceLockCandidates(std::string_view title);
+
 // An exclusive flock on the lock file, held while the object lives. The lock
 // goes with the process, so a crashed instance never blocks the next start.
+struct LockAttempt;
+
 class InstanceLock {
  public:
-  // Takes the lock without waiting; nothing when another process (or another
-  // open of the file in this one) holds it, or when the file cannot be opened.
-  static std::optional<InstanceLock> Acquire(std::string_view title);
+  enum class Outcome {
+    kTaken,          // this process holds the lock
+    kHeldElsewhere,  // another instance holds it: end silently
+    kUnavailable,    // no candidate could be opened as a lock file
+  };
+  using Attempt = LockAttempt;
+
+  // Tries the candidates in order without waiting: the first one that opens
+  // as a regular file decides (taken, or held elsewhere); one that cannot be
+  // opened passes to the next.
+  static LockAttempt Take(const std::vector<std::string>& candidates);
+  static LockAttempt Take(std::string_view title);
 
   InstanceLock(InstanceLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
   InstanceLock& operator=(InstanceLock&& other) noexcept;
@@ -29,6 +47,12 @@ class InstanceLock {
  private:
   explicit InstanceLock(int fd) : fd_(fd) {}
   int fd_ = -1;
+};
+
+struct LockAttempt {
+  InstanceLock::Outcome outcome = InstanceLock::Outcome::kUnavailable;
+  std::optional<InstanceLock> lock;  // set when taken
+  std::string error;                 // "path: reason" of the last failure when unavailable
 };
 
 }  // namespace pictavo
