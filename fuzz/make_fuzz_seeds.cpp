@@ -176,6 +176,97 @@ bool PsdSeeds(const fs::path& folder) {
   return ok;
 }
 
+// Layered documents without a real merged image, as the compositor reads
+// them: every channel compression, masks, clipping, groups, deep and large
+// documents, and layers it refuses.
+bool LayerSeeds(const fs::path& folder) {
+  using pictavo::test_support::PsdLayerCompression;
+  using pictavo::test_support::PsdLayerSpec;
+  using pictavo::test_support::PsdMaskSpec;
+  using pictavo::test_support::PsdSection;
+  const auto layer = [](int32_t top, int32_t left, int32_t bottom, int32_t right,
+                        PsdLayerCompression compression) {
+    PsdLayerSpec l;
+    l.top = top;
+    l.left = left;
+    l.bottom = bottom;
+    l.right = right;
+    l.compression = compression;
+    l.pixels = [](uint32_t x, uint32_t y, uint32_t c) { return (x * 40 + y * 9 + c * 70) % 256; };
+    return l;
+  };
+  const auto document = [](PsdMode mode, uint16_t depth, std::vector<PsdLayerSpec> layers) {
+    PsdSpec spec;
+    spec.width = 12;
+    spec.height = 10;
+    spec.mode = mode;
+    spec.depth = depth;
+    spec.real_merged_data = false;
+    spec.layers = std::move(layers);
+    return spec;
+  };
+  std::vector<std::pair<std::string, PsdSpec>> seeds;
+  {
+    PsdLayerSpec masked = layer(2, -3, 9, 8, PsdLayerCompression::kRaw);
+    masked.opacity = 128;
+    masked.fill_opacity = 200;
+    masked.mask = PsdMaskSpec{1,
+                              1,
+                              6,
+                              6,
+                              255,
+                              false,
+                              [](uint32_t x, uint32_t, uint32_t) { return x * 50.0; },
+                              std::nullopt,
+                              0};
+    seeds.emplace_back(
+        "rgb8_raw_mask.psd",
+        document(PsdMode::kRgb, 8, {layer(0, 0, 10, 12, PsdLayerCompression::kRaw), masked}));
+  }
+  {
+    PsdLayerSpec clipped = layer(0, 0, 10, 12, PsdLayerCompression::kRle);
+    clipped.clipped = true;
+    PsdLayerSpec end, group;
+    end.section = PsdSection::kGroupEnd;
+    group.section = PsdSection::kOpenGroup;
+    group.section_blend_key = "pass";
+    seeds.emplace_back(
+        "rgb8_rle_clip_group.psd",
+        document(PsdMode::kRgb, 8,
+                 {end, layer(3, 3, 7, 7, PsdLayerCompression::kRle), clipped, group}));
+  }
+  seeds.emplace_back(
+      "rgb16_zip_prediction_lr16.psd",
+      document(PsdMode::kRgb, 16, {layer(1, 1, 9, 11, PsdLayerCompression::kZipPrediction)}));
+  seeds.emplace_back("grey16_zip.psd", document(PsdMode::kGreyscale, 16,
+                                                {layer(0, 0, 5, 5, PsdLayerCompression::kZip)}));
+  seeds.emplace_back("cmyk8_zip.psd", document(PsdMode::kCmyk, 8,
+                                               {layer(-2, -2, 4, 20, PsdLayerCompression::kZip)}));
+  {
+    PsdSpec large = document(PsdMode::kGreyscale, 8,
+                             {layer(0, 0, 10, 12, PsdLayerCompression::kRle),
+                              layer(4, 4, 6, 6, PsdLayerCompression::kZipPrediction)});
+    large.version = 2;
+    seeds.emplace_back("grey8_large_format.psd", large);
+  }
+  {
+    PsdLayerSpec multiply = layer(0, 0, 4, 4, PsdLayerCompression::kRaw);
+    multiply.blend_key = "mul ";
+    PsdLayerSpec levels;
+    levels.extra_info = {{"levl", {0, 2, 0, 0}}};
+    PsdLayerSpec smart = layer(0, 0, 2, 2, PsdLayerCompression::kRaw);
+    smart.extra_info = {{"SoLd", {0, 0, 0, 1}}, {"lfx2", {0, 0, 0, 0}}};
+    seeds.emplace_back("refused_layers.psd", document(PsdMode::kRgb, 8, {smart, levels, multiply}));
+  }
+  bool ok = true;
+  for (const auto& [name, spec] : seeds) {
+    const auto white = pictavo::test_support::SolidPixels({255, 255, 255, 255});
+    ok &= pictavo::test_support::WriteFile((folder / name).string(),
+                                           pictavo::test_support::WritePsd(spec, white));
+  }
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -191,7 +282,7 @@ int main(int argc, char** argv) {
   const Corpus corpora[] = {
       {"command_line_fuzz", CommandLineSeeds}, {"ini_file_fuzz", IniSeeds},
       {"list_file_fuzz", ListSeeds},           {"settings_file_fuzz", SettingsFileSeeds},
-      {"psd_validator_fuzz", PsdSeeds},
+      {"psd_validator_fuzz", PsdSeeds},        {"psd_layers_fuzz", LayerSeeds},
   };
   for (const Corpus& corpus : corpora) {
     const fs::path folder = root / corpus.target;

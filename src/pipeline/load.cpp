@@ -10,6 +10,7 @@
 #include "formats/format_settings.h"
 #include "formats/psd_resources.h"
 #include "formats/psd_validator.h"
+#include "pipeline/layer_composite.h"
 #include "pipeline/normalise.h"
 
 namespace pictavo {
@@ -87,8 +88,8 @@ LoadedDocument LoadDocument(const Settings& settings, const std::string& path,
     }
   } else {
     // A document saved without its composite holds a placeholder there.
-    failure = "the document has no merged image";
-    return document;
+    image = RenderFromLayers(path, PixelBudgetBytes(settings), failure);
+    if (!image) return document;
   }
   if (image.Width() == 0 || image.Height() == 0) {
     failure = "the document has no pixels";

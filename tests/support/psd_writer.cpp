@@ -7,6 +7,8 @@
 #include <cstring>
 #include <fstream>
 
+#include <zlib.h>
+
 namespace pictavo::test_support {
 namespace {
 
@@ -193,6 +195,246 @@ void WriteLayerSection(ByteSink& out, const PsdSpec& spec, const PsdPixelFn& pix
   out.Patch(section_at, out.Size() - section_at - (wide ? 8 : 4), wide);
 }
 
+// Additional information keys whose length is 8 bytes in the large format.
+bool HasWideLength(const std::string& key) {
+  static const char* const kWide[] = {"LMsk", "Lr16", "Lr32", "Layr", "Mt16", "Mt32", "Mtrn",
+                                      "Alph", "FMsk", "lnk2", "FEid", "FXid", "PxSD"};
+  return std::any_of(std::begin(kWide), std::end(kWide), [&](const char* k) { return key == k; });
+}
+
+// Four characters, padded with spaces or cut.
+std::string Key4(std::string key) {
+  key.resize(4, ' ');
+  return key;
+}
+
+std::vector<uint8_t> Deflate(const std::vector<uint8_t>& data) {
+  uLongf size = compressBound(static_cast<uLong>(data.size()));
+  std::vector<uint8_t> packed(size);
+  compress2(packed.data(), &size, data.data(), static_cast<uLong>(data.size()), Z_BEST_SPEED);
+  packed.resize(size);
+  return packed;
+}
+
+// Replaces each sample of a row by its difference from the one before it.
+void Predict(std::vector<uint8_t>& row, uint16_t depth) {
+  if (depth == 16) {
+    for (size_t x = row.size() / 2; x-- > 1;) {
+      const auto value = static_cast<uint16_t>(row[2 * x] << 8 | row[2 * x + 1]);
+      const auto before = static_cast<uint16_t>(row[2 * x - 2] << 8 | row[2 * x - 1]);
+      const auto delta = static_cast<uint16_t>(value - before);
+      row[2 * x] = static_cast<uint8_t>(delta >> 8);
+      row[2 * x + 1] = static_cast<uint8_t>(delta);
+    }
+  } else {
+    for (size_t x = row.size(); x-- > 1;) row[x] = static_cast<uint8_t>(row[x] - row[x - 1]);
+  }
+}
+
+// One layer channel as stored: its compression field, then its data.
+std::vector<uint8_t> EncodeLayerChannel(const PsdSpec& spec, PsdLayerCompression compression,
+                                        uint32_t width, uint32_t height,
+                                        const std::function<double(uint32_t, uint32_t)>& value) {
+  PsdSpec shape;
+  shape.width = width;
+  shape.height = height;
+  shape.depth = spec.depth;
+  const PsdPixelFn pixels = [&](uint32_t x, uint32_t y, uint32_t) { return value(x, y); };
+  ByteSink out;
+  out.U16(static_cast<uint16_t>(compression));
+  std::vector<std::vector<uint8_t>> rows;
+  for (uint32_t y = 0; y < height; ++y) rows.push_back(EncodeRow(shape, pixels, y, 0));
+  switch (compression) {
+    case PsdLayerCompression::kRaw:
+      for (const auto& row : rows) out.Bytes(row);
+      break;
+    case PsdLayerCompression::kRle: {
+      std::vector<std::vector<uint8_t>> packed;
+      for (const auto& row : rows) packed.push_back(PackBits(row.data(), row.size()));
+      for (const auto& p : packed)
+        spec.version == 2 ? out.U32(static_cast<uint32_t>(p.size()))
+                          : out.U16(static_cast<uint16_t>(p.size()));
+      for (const auto& p : packed) out.Bytes(p);
+      break;
+    }
+    case PsdLayerCompression::kZip:
+    case PsdLayerCompression::kZipPrediction: {
+      std::vector<uint8_t> all;
+      for (auto& row : rows) {
+        if (compression == PsdLayerCompression::kZipPrediction) Predict(row, spec.depth);
+        all.insert(all.end(), row.begin(), row.end());
+      }
+      out.Bytes(Deflate(all));
+      break;
+    }
+  }
+  return out.Take();
+}
+
+void WriteBlock(ByteSink& out, const std::string& key, const std::vector<uint8_t>& data,
+                bool wide_format) {
+  out.Text("8BIM");
+  out.Text(Key4(key).c_str());
+  const uint64_t padded = (data.size() + 3) / 4 * 4;
+  out.Length(padded, wide_format && HasWideLength(key));
+  out.Bytes(data);
+  for (uint64_t i = data.size(); i < padded; ++i) out.U8(0);
+}
+
+// The layer mask data of a record: rect, default colour, flags, parameters.
+void WriteMaskData(ByteSink& out, const std::optional<PsdMaskSpec>& mask) {
+  if (!mask) {
+    out.U32(0);
+    return;
+  }
+  const bool parameters = mask->density || mask->feather != 0;
+  const uint32_t used =
+      18 + (parameters ? 1 : 0) + (mask->density ? 1 : 0) + (mask->feather != 0 ? 8 : 0);
+  const uint32_t size = std::max<uint32_t>(20, used);
+  out.U32(size);
+  out.U32(static_cast<uint32_t>(mask->top));
+  out.U32(static_cast<uint32_t>(mask->left));
+  out.U32(static_cast<uint32_t>(mask->bottom));
+  out.U32(static_cast<uint32_t>(mask->right));
+  out.U8(mask->default_colour);
+  out.U8(static_cast<uint8_t>((mask->disabled ? 0x02 : 0) | (parameters ? 0x10 : 0)));
+  if (parameters) {
+    out.U8(static_cast<uint8_t>((mask->density ? 0x01 : 0) | (mask->feather != 0 ? 0x02 : 0)));
+    if (mask->density) out.U8(*mask->density);
+    if (mask->feather != 0) {
+      uint64_t bits;
+      std::memcpy(&bits, &mask->feather, sizeof bits);
+      out.U64(bits);
+    }
+  }
+  for (uint32_t i = used; i < size; ++i) out.U8(0);
+}
+
+// The layer count, the records and the channel data of `spec.layers`.
+void WriteLayerInfo(ByteSink& out, const PsdSpec& spec, PsdLayout& where) {
+  const bool wide = spec.version == 2;
+  const uint32_t colours = ColourChannels(spec.mode);
+  where.layer_count = out.Size();
+  const auto count = static_cast<int16_t>(spec.layers.size());
+  out.U16(static_cast<uint16_t>(spec.negative_layer_count ? -count : count));
+
+  // Every channel is encoded first: the records give their lengths.
+  std::vector<std::vector<std::pair<int16_t, std::vector<uint8_t>>>> channels;
+  for (const PsdLayerSpec& layer : spec.layers) {
+    const auto width = static_cast<uint32_t>(std::max(0, layer.right - layer.left));
+    const auto height = static_cast<uint32_t>(std::max(0, layer.bottom - layer.top));
+    const auto value = [&](uint32_t c) {
+      return [&layer, width, c](uint32_t x, uint32_t y) {
+        if (layer.pixels) return layer.pixels(x, y, c);
+        if (c < layer.planes.size()) return layer.planes[c][static_cast<size_t>(y) * width + x];
+        return 0.0;
+      };
+    };
+    auto& list = channels.emplace_back();
+    for (uint32_t c = 0; c < colours; ++c)
+      list.emplace_back(static_cast<int16_t>(c),
+                        EncodeLayerChannel(spec, layer.compression, width, height, value(c)));
+    if (layer.transparency)
+      list.emplace_back(-1,
+                        EncodeLayerChannel(spec, layer.compression, width, height, value(colours)));
+    if (layer.mask) {
+      const PsdMaskSpec& m = *layer.mask;
+      const auto mw = static_cast<uint32_t>(std::max(0, m.right - m.left));
+      const auto mh = static_cast<uint32_t>(std::max(0, m.bottom - m.top));
+      list.emplace_back(
+          -2, EncodeLayerChannel(spec, layer.compression, mw, mh, [&m](uint32_t x, uint32_t y) {
+            return m.pixels ? m.pixels(x, y, 0) : 0.0;
+          }));
+    }
+  }
+
+  for (size_t i = 0; i < spec.layers.size(); ++i) {
+    const PsdLayerSpec& layer = spec.layers[i];
+    PsdLayout::Layer& place = where.layers.emplace_back();
+    place.record = out.Size();
+    out.U32(static_cast<uint32_t>(layer.top));
+    out.U32(static_cast<uint32_t>(layer.left));
+    out.U32(static_cast<uint32_t>(layer.bottom));
+    out.U32(static_cast<uint32_t>(layer.right));
+    place.channel_count = out.Size();
+    out.U16(static_cast<uint16_t>(channels[i].size()));
+    for (const auto& [id, data] : channels[i]) {
+      place.channel_ids.push_back(out.Size());
+      out.U16(static_cast<uint16_t>(id));
+      out.Length(data.size(), wide);
+    }
+    out.Text("8BIM");
+    out.Text(Key4(layer.blend_key).c_str());
+    out.U8(layer.opacity);
+    out.U8(layer.clipped ? 1 : 0);
+    out.U8(layer.hidden ? 0x0A : 0x08);  // bit 3: Photoshop 5 or later; bit 1: hidden
+    out.U8(0);
+    place.extra_length = out.Size();
+    out.U32(0);
+    const size_t extra_at = out.Size();
+    WriteMaskData(out, layer.mask);
+    const std::vector<uint8_t> ranges = layer.blending_ranges.value_or([] {
+      std::vector<uint8_t> r;
+      for (int i = 0; i < 10; ++i) r.insert(r.end(), {0, 0, 255, 255});
+      return r;
+    }());
+    out.U32(static_cast<uint32_t>(ranges.size()));
+    out.Bytes(ranges);
+    const std::string name = layer.name.substr(0, 255);
+    const size_t name_at = out.Size();
+    out.U8(static_cast<uint8_t>(name.size()));
+    out.Text(name.c_str());
+    while ((out.Size() - name_at) % 4 != 0) out.U8(0);  // padded to four with its length byte
+    if (layer.fill_opacity) WriteBlock(out, "iOpa", {*layer.fill_opacity}, wide);
+    if (layer.section != PsdSection::kNone) {
+      ByteSink divider;
+      divider.U32(static_cast<uint32_t>(layer.section));
+      if (!layer.section_blend_key.empty()) {
+        divider.Text("8BIM");
+        divider.Text(Key4(layer.section_blend_key).c_str());
+      }
+      WriteBlock(out, "lsct", divider.Take(), wide);
+    }
+    for (const PsdExtraInfo& block : layer.extra_info) WriteBlock(out, block.key, block.data, wide);
+    out.Patch(place.extra_length, out.Size() - extra_at, false);
+  }
+  for (size_t i = 0; i < spec.layers.size(); ++i) {
+    for (const auto& channel : channels[i]) {
+      where.layers[i].channel_data.push_back(out.Size());
+      out.Bytes(channel.second);
+    }
+  }
+}
+
+// The layer and mask section of `spec.layers`: in the layer info, or for
+// deeper documents in an "Lr16" / "Lr32" block after the global mask info.
+void WriteLayers(ByteSink& out, const PsdSpec& spec, PsdLayout& where) {
+  const bool wide = spec.version == 2;
+  const bool deep = (spec.depth == 16 || spec.depth == 32) && !spec.deep_layers_in_layer_info;
+  const size_t section_at = out.Size();
+  out.Length(0, wide);
+  const size_t info_at = out.Size();
+  out.Length(0, wide);
+  if (!deep) {
+    where.layer_info_length = info_at;
+    WriteLayerInfo(out, spec, where);
+    out.PadTo(2);
+    out.Patch(info_at, out.Size() - info_at - (wide ? 8 : 4), wide);
+  }
+  out.U32(0);  // no global layer mask
+  if (deep) {
+    out.Text("8BIM");
+    out.Text(spec.depth == 16 ? "Lr16" : "Lr32");
+    where.layer_info_length = out.Size();
+    out.Length(0, wide);
+    const size_t start = out.Size();
+    WriteLayerInfo(out, spec, where);
+    while ((out.Size() - start) % 4 != 0) out.U8(0);
+    out.Patch(where.layer_info_length, out.Size() - start, wide);
+  }
+  out.Patch(section_at, out.Size() - section_at - (wide ? 8 : 4), wide);
+}
+
 }  // namespace
 
 uint32_t ColourChannels(PsdMode mode) {
@@ -275,7 +517,9 @@ std::vector<uint8_t> WritePsd(const PsdSpec& spec, const PsdPixelFn& pixels, Psd
   out.Patch(where.image_resources, out.Size() - where.image_resources - 4, false);
 
   where.layer_section = out.Size();
-  if (spec.with_layer) {
+  if (!spec.layers.empty()) {
+    WriteLayers(out, spec, where);
+  } else if (spec.with_layer) {
     WriteLayerSection(out, spec, layer_pixels ? layer_pixels : pixels);
   } else {
     out.Length(0, wide);
