@@ -34,7 +34,7 @@ class PsdMemorySource final : public PsdSource {
   uint64_t Size() const override { return bytes_.size(); }
   bool Read(uint64_t at, uint8_t* out, size_t n) const override {
     if (at > bytes_.size() || n > bytes_.size() - at) return false;
-    std::memcpy(out, bytes_.data() + at, n);
+    if (n > 0) std::memcpy(out, bytes_.data() + at, n);  // an empty span has no data pointer
     return true;
   }
 
@@ -132,13 +132,11 @@ class PsdFile {
       error_ = std::string("the file cannot be opened: ") + std::strerror(errno);
       return;
     }
-    struct stat info {};
-    if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
-      error_ = "the path is not a regular file";
-      return;
-    }
-    size_ = static_cast<uint64_t>(info.st_size);
+    Inspect();
   }
+  // Takes over `fd`, already opened for reading (as above, so that opening
+  // it did not wait); it is closed with this object.
+  explicit PsdFile(int fd) : fd_(fd) { Inspect(); }
   ~PsdFile() {
     if (fd_ >= 0) close(fd_);
   }
@@ -151,6 +149,17 @@ class PsdFile {
   PsdFileSource source() const { return PsdFileSource(fd_, size_); }
 
  private:
+  // The descriptor's own file is checked, not the path's, which may have
+  // changed since it was opened.
+  void Inspect() {
+    struct stat info {};
+    if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+      error_ = "the path is not a regular file";
+      return;
+    }
+    size_ = static_cast<uint64_t>(info.st_size);
+  }
+
   int fd_ = -1;
   uint64_t size_ = 0;
   std::string error_;
