@@ -23,6 +23,7 @@ int FuzzListFile(const uint8_t* data, size_t size);
 int FuzzPsdLayers(const uint8_t* data, size_t size);
 int FuzzPsdValidator(const uint8_t* data, size_t size);
 int FuzzSettingsFile(const uint8_t* data, size_t size);
+int FuzzWatermarkPicture(const uint8_t* data, size_t size);
 
 [[noreturn]] inline void FailCheck(const char* condition, const char* file, int line) {
   std::fprintf(stderr, "%s:%d: fuzz check failed: %s\n", file, line, condition);

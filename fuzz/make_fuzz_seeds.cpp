@@ -13,6 +13,7 @@
 #include "app/long_options.h"
 #include "settings/defaults.h"
 #include "settings/settings_file.h"
+#include "support/picture_fixtures.h"
 #include "support/psd_corruptions.h"
 #include "support/psd_writer.h"
 
@@ -267,6 +268,33 @@ bool LayerSeeds(const fs::path& folder) {
   return ok;
 }
 
+// Watermark pictures: small valid ones of each kind FreeImage writes, and
+// the damaged or oversized ones the check refuses (the large valid one left
+// out).
+bool PictureSeeds(const fs::path& folder) {
+  using pictavo::test_support::EncodedPicture;
+  struct Seed {
+    const char* name;
+    FREE_IMAGE_FORMAT format;
+    int bpp, flags;
+  };
+  const Seed seeds[] = {
+      {"rgba.png", FIF_PNG, 32, 0},      {"rgb_interlaced.png", FIF_PNG, 24, PNG_INTERLACED},
+      {"baseline.jpg", FIF_JPEG, 24, 0}, {"progressive.jpg", FIF_JPEG, 24, JPEG_PROGRESSIVE},
+      {"rgb.bmp", FIF_BMP, 24, 0},       {"rgba.bmp", FIF_BMP, 32, 0},
+  };
+  bool ok = true;
+  for (const Seed& seed : seeds) {
+    ok &= pictavo::test_support::WriteFile((folder / seed.name).string(),
+                                           EncodedPicture(seed.format, 7, 5, seed.bpp, seed.flags));
+  }
+  for (const auto& picture : pictavo::test_support::MakeRefusedPictures()) {
+    if (picture.bytes.size() > 4096) continue;
+    ok &= pictavo::test_support::WriteFile((folder / picture.name).string(), picture.bytes);
+  }
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -280,9 +308,13 @@ int main(int argc, char** argv) {
     bool (*write)(const fs::path&);
   };
   const Corpus corpora[] = {
-      {"command_line_fuzz", CommandLineSeeds}, {"ini_file_fuzz", IniSeeds},
-      {"list_file_fuzz", ListSeeds},           {"settings_file_fuzz", SettingsFileSeeds},
-      {"psd_validator_fuzz", PsdSeeds},        {"psd_layers_fuzz", LayerSeeds},
+      {"command_line_fuzz", CommandLineSeeds},
+      {"ini_file_fuzz", IniSeeds},
+      {"list_file_fuzz", ListSeeds},
+      {"settings_file_fuzz", SettingsFileSeeds},
+      {"psd_validator_fuzz", PsdSeeds},
+      {"psd_layers_fuzz", LayerSeeds},
+      {"watermark_picture_fuzz", PictureSeeds},
   };
   for (const Corpus& corpus : corpora) {
     const fs::path folder = root / corpus.target;

@@ -158,6 +158,10 @@ int RunBatch(Context& context, bool quiet) {
   } else {
     found = AddInputFile(context, run.CurrentInput) ? 1 : 0;
   }
+  if (debug) {
+    for (const SkippedInput& skipped : context.inputs.Skipped())
+      PrintLine("Skipped: " + skipped.path + ": " + skipped.reason);
+  }
   if (!quiet) PrintLine(FillPlaceholders(text("Msg", "Import complete"), std::to_string(found)));
 
   if (found == 0) {
@@ -171,6 +175,7 @@ int RunBatch(Context& context, bool quiet) {
   // the summary is out.
   InterruptWatch interrupts;
   if (!WorkerExecutable().empty()) {
+    decor.picture.reset();  // each worker decodes its own; this copy would only take memory
     StartTask(context.job, [&] { ParallelConversionWorker(context, &interrupts, !quiet); });
   } else {
     InProcessConverter converter(settings, run, decor);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <mutex>
 
+#include "batch/output_naming.h"
+#include "batch/run_outputs.h"
 #include "formats/file_signature.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -42,6 +44,7 @@ int ConversionWorker(Context& context, FileConverter& converter) {
   int32_t number = 0;
   int32_t converted = 0;
   int64_t duration = 0;
+  RunOutputs outputs(context.inputs, run.OutputFolder);
 
   for (const InputEntry& entry : context.inputs) {
     if (!job.running) break;
@@ -61,10 +64,17 @@ int ConversionWorker(Context& context, FileConverter& converter) {
     file.fileCounter = run.FileCounter;
     file.randomNumber = run.RandomNumber;
     const int64_t started = MonotonicMillis();
-    const bool saved = converter.Convert(file);
+    const OutputWriter save = [&converter](const std::string& path, std::string& failure) {
+      return converter.Save(path, failure);
+    };
+    std::string renamed_from;
+    const bool saved =
+        converter.Convert(file) &&
+        outputs.Commit(OutputFolderFor(context.settings, run, file), file, save, renamed_from);
     RecordFileValues(run, file);
 
     if (saved) {
+      if (debug && !renamed_from.empty()) PrintLine(RenamedLine(renamed_from, file.outputPath));
       if (debug) PrintLine("[OK] Saving As: " + run.CurrentOutput);
       if (debug && !file.note.empty()) PrintLine("Note: " + file.note);
       ++converted;
@@ -84,6 +94,10 @@ int ConversionWorker(Context& context, FileConverter& converter) {
   std::lock_guard<std::mutex> guard(job.lock);
   job.count = converted;
   return 0;
+}
+
+std::string RenamedLine(const std::string& wanted, const std::string& saved) {
+  return "Renamed: " + wanted + " was already written in this run; saving as " + saved;
 }
 
 void EnsureOutputFolder(const std::string& output_folder, const std::string& relative_folder) {

@@ -13,19 +13,29 @@ namespace pictavo {
 class FileConverter {
  public:
   virtual ~FileConverter() = default;
-  // Converts file.inputPath and fills the rest of `file`; true when the
-  // output file was written.
+  // Converts file.inputPath and fills the rest of `file`, the output path
+  // the file-name mask gives included; true when there is a result to save.
   virtual bool Convert(FileJob& file) = 0;
+  // Writes the result of the last Convert to `path`, replacing a file
+  // there; false with the reason in `failure` when it could not be written.
+  virtual bool Save(const std::string& path, std::string& failure) = 0;
 };
 
 // Task procedure of a conversion: walks context.inputs in order and converts
 // each entry with `converter`, until the list ends or the stop flag is seen
-// cleared before an entry. Publishes the entry in hand and the previous
+// cleared before an entry. Each result is saved where RunOutputs places it
+// (never over an input, never outside the output folder, a name already
+// written in this run numbered). Publishes the entry in hand and the previous
 // file's duration in context.job, advances the counter and random number after
 // each success, and at the end sets `count` to the number of files converted.
-// In a debug command-line run it prints "Processing: ", "File Format: " and
-// the outcome line of every file. Returns 0.
+// In a debug command-line run it prints "Processing: ", "File Format: ", the
+// RenamedLine of a renamed output and the outcome line of every file.
+// Returns 0.
 int ConversionWorker(Context& context, FileConverter& converter);
+
+// The debug line of an output saved under another name than the mask gave,
+// because this run has written that name already.
+std::string RenamedLine(const std::string& wanted, const std::string& saved);
 
 // Copies what the conversion of `file` worked out into the run state, so
 // that the run state describes the latest file. Values the conversion did

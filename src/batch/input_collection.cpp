@@ -2,24 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
 #include <mutex>
-#include <set>
-#include <utility>
 
+#include "batch/folder_walk.h"
 #include "batch/list_file.h"
-#include "platform/file_info.h"
+#include "platform/files.h"
 
 namespace pictavo {
 namespace {
-
-using FolderId = std::pair<uint64_t, uint64_t>;  // device, inode
-
-std::string WithSlash(std::string path) {
-  if (path.empty() || path.back() != '/') path += '/';
-  return path;
-}
 
 // The lower-cased text after the last dot of the file name, or "" when the
 // name has no dot.
@@ -34,35 +24,6 @@ std::string LowerExtension(std::string_view path) {
   return ext;
 }
 
-int WalkFolder(Context& context, const std::string& folder, std::set<FolderId>& ancestors);
-
-// Adds the file at `path`, or everything below it when it is a folder.
-// `ancestors` holds the folders of the current path from the walk's root
-// down, so that a link pointing back up is seen and not followed again.
-int AddEntry(Context& context, const std::string& path, std::set<FolderId>& ancestors) {
-  auto info = StatPath(path);
-  if (!info || !info->isFolder) return AddInputFile(context, path) ? 1 : 0;
-  FolderId id{info->device, info->inode};
-  if (!ancestors.insert(id).second) return 0;  // a cycle: already being walked
-  int added = WalkFolder(context, WithSlash(path), ancestors);
-  ancestors.erase(id);
-  return added;
-}
-
-int WalkFolder(Context& context, const std::string& folder, std::set<FolderId>& ancestors) {
-  auto names = ListFolder(folder);
-  if (!names) return 0;
-  int added = 0;
-  for (const std::string& name : *names) added += AddEntry(context, folder + name, ancestors);
-  return added;
-}
-
-std::set<FolderId> RootOf(const std::string& folder) {
-  std::set<FolderId> ancestors;
-  if (auto info = StatPath(folder)) ancestors.insert({info->device, info->inode});
-  return ancestors;
-}
-
 void SetCurrentNumber(ConversionJob& job, int32_t number) {
   std::lock_guard<std::mutex> guard(job.lock);
   job.currentNumber = number;
@@ -73,21 +34,42 @@ void AddToCount(ConversionJob& job, int32_t added) {
   job.count += added;
 }
 
+// The list file's text as UTF-8, or nothing (noted as skipped) when the file
+// cannot be read or is written in UTF-32.
+std::optional<std::string> ReadListText(Context& context, const std::string& list) {
+  std::string failure;
+  const std::optional<std::string> bytes = ReadRegularFile(list, failure);
+  if (!bytes) {
+    context.inputs.Skip(list, "the list file cannot be read: " + failure);
+    return std::nullopt;
+  }
+  if (HasUtf32Mark(*bytes)) {
+    context.inputs.Skip(list, "the list file is UTF-32, which is not read");
+    return std::nullopt;
+  }
+  return DecodeListText(*bytes);
+}
+
 }  // namespace
 
 bool AddInputFile(Context& context, const std::string& path) {
+  return AddInputFile(context, path, StatPath(path));
+}
+
+bool AddInputFile(Context& context, const std::string& path, const std::optional<FileInfo>& info) {
   // A path that cannot be looked at has no size and passes, as the callers
   // only hand in paths they found; the conversion then reports it.
-  if (auto info = StatPath(path)) {
+  std::optional<FileIdentity> identity;
+  if (info) {
     if (!info->isRegular || info->size == 0) return false;
+    identity = FileIdentity{info->device, info->inode};
   }
   if (!IsSupportedExtension(context.formats, LowerExtension(path))) return false;
-  return context.inputs.Add(path, RelativeSubfolder(path, context.run.InputPath));
+  return context.inputs.Add(path, RelativeSubfolder(path, context.run.InputPath), identity);
 }
 
 int AddFolderTree(Context& context, const std::string& folder) {
-  auto ancestors = RootOf(folder);
-  return WalkFolder(context, folder, ancestors);
+  return FolderWalk(context).AddTree(folder);
 }
 
 std::string RelativeSubfolder(std::string_view path, std::string_view base) {
@@ -106,12 +88,12 @@ int ImportFolderTask(Context& context) {
   const std::string root = context.run.InputPath;
   int32_t visited = 0;
   int32_t added = 0;
-  if (auto names = ListFolder(root)) {
-    auto ancestors = RootOf(root);
+  FolderWalk walk(context);
+  if (auto names = walk.OpenTree(root)) {
     for (const std::string& name : *names) {
       if (!job.running) break;
       SetCurrentNumber(job, ++visited);
-      added += AddEntry(context, root + name, ancestors);
+      added += walk.AddEntry(root + name);
     }
   }
   AddToCount(job, added);
@@ -120,24 +102,34 @@ int ImportFolderTask(Context& context) {
 
 int ImportListTask(Context& context) {
   ConversionJob& job = context.job;
+  const std::string& list = context.run.CurrentInput;
   int32_t visited = 0;
   int32_t added = 0;
-  std::ifstream file(context.run.CurrentInput, std::ios::binary);
-  if (file) {
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    for (const std::string& line : SplitListLines(DecodeListText(bytes))) {
-      if (!job.running) break;
-      // A NUL cannot be part of a path; such a line (from a UTF-32 file read
-      // as UTF-8) would otherwise be cut short at the NUL and name another file.
-      if (line.empty() || line.find('\0') != std::string::npos) continue;
-      auto info = StatPath(line);
-      if (!info) continue;
-      SetCurrentNumber(job, ++visited);
-      if (info->isFolder) {
-        added += AddFolderTree(context, WithSlash(line));
-      } else if (AddInputFile(context, line)) {
-        ++added;
-      }
+  FolderWalk walk(context);
+  const std::optional<std::string> text = ReadListText(context, list);
+  const std::vector<std::string> lines = text ? SplitListLines(*text) : std::vector<std::string>{};
+  for (size_t number = 1; number <= lines.size(); ++number) {
+    const std::string& line = lines[number - 1];
+    if (!job.running) break;
+    if (line.empty()) continue;
+    // A NUL cannot be part of a path; such a line would otherwise be cut
+    // short at the NUL and name another file.
+    if (line.find('\0') != std::string::npos) {
+      context.inputs.Skip(
+          list, "line " + std::to_string(number) + " holds a NUL byte, which no path can hold");
+      continue;
+    }
+    std::string failure;
+    const std::optional<FileInfo> info = StatPath(line, failure);
+    if (!info) {
+      context.inputs.Skip(line, failure);
+      continue;
+    }
+    SetCurrentNumber(job, ++visited);
+    if (info->isFolder) {
+      added += walk.AddTree(line);
+    } else if (AddInputFile(context, line, info)) {
+      ++added;
     }
   }
   AddToCount(job, added);

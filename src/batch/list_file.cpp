@@ -68,11 +68,15 @@ bool IsBlank(char c) {
 
 }  // namespace
 
+bool HasUtf32Mark(std::string_view bytes) {
+  using namespace std::string_view_literals;
+  return StartsWith(bytes, "\xFF\xFE\0\0"sv) || StartsWith(bytes, "\0\0\xFE\xFF"sv);
+}
+
 std::string DecodeListText(std::string_view bytes) {
   using namespace std::string_view_literals;
   // The UTF-32 marks first: the little-endian one begins like UTF-16's.
-  if (StartsWith(bytes, "\xFF\xFE\0\0"sv) || StartsWith(bytes, "\0\0\xFE\xFF"sv))
-    return std::string(bytes.substr(4));
+  if (HasUtf32Mark(bytes)) return std::string(bytes.substr(4));
   if (StartsWith(bytes, "\xEF\xBB\xBF"sv)) return std::string(bytes.substr(3));
   if (StartsWith(bytes, "\xFF\xFE"sv)) return Utf16ToUtf8(bytes.substr(2), false);
   if (StartsWith(bytes, "\xFE\xFF"sv)) return Utf16ToUtf8(bytes.substr(2), true);

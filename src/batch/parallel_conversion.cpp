@@ -12,18 +12,20 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "batch/conversion_worker.h"
+#include "batch/file_peaks.h"
 #include "batch/output_naming.h"
 #include "batch/parallel_scheduler.h"
+#include "batch/part_files.h"
 #include "batch/progress_line.h"
 #include "batch/random_sequence.h"
+#include "batch/run_outputs.h"
 #include "batch/worker_process.h"
 #include "batch/worker_protocol.h"
 #include "formats/file_signature.h"
-#include "formats/psd_validator.h"
+#include "formats/pixel_budget.h"
 #include "pipeline/save.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -65,20 +67,14 @@ bool UsesHandedOutValues(const Settings& settings) {
   return false;
 }
 
-// Each document's decoded size from its header; 0 when the header cannot
-// be read (the conversion then fails early, needing little).
-std::vector<uint64_t> DecodedSizes(const InputList& inputs) {
-  std::vector<uint64_t> sizes;
-  sizes.reserve(inputs.size());
-  for (const InputEntry& entry : inputs) {
-    sizes.push_back(EstimateDecodedBytesOfFile(entry.path).value_or(0));
+// Moves a worker's result from its temporary file to `path`, durably.
+bool MoveIntoPlace(const std::string& temporary, const std::string& path, std::string& failure) {
+  if (rename(temporary.c_str(), path.c_str()) != 0) {
+    failure = std::string("cannot write the output file: ") + std::strerror(errno);
+    return false;
   }
-  return sizes;
-}
-
-// The temporary files of this process get names no other file has.
-std::string TemporaryName(uint64_t sequence) {
-  return ".pictavo-" + std::to_string(getpid()) + "-" + std::to_string(sequence) + ".part";
+  SyncFolderOfFile(path);
+  return true;
 }
 
 struct Slot {
@@ -91,8 +87,9 @@ struct Slot {
 struct Pending {
   FileJob file;
   bool ok = false;
-  std::string temporary;  // where its result is (or was to be) written
-  int64_t duration = 0;   // milliseconds from hand-over to result
+  std::string temporary;    // where its result is (or was to be) written
+  int64_t duration = 0;     // milliseconds from hand-over to result
+  std::string renamedFrom;  // the path the mask gave, when the output was renamed
 };
 
 class ParallelRun {
@@ -108,12 +105,12 @@ class ParallelRun {
         firstCounter_(context.run.FileCounter),
         timeLimit_(FileTimeLimitMillis()),
         pending_(context.inputs.size()),
-        scheduler_(DecodedSizes(context.inputs), SchedulerOptions(context)),
+        outputs_(context.inputs, context.run.OutputFolder),
+        scheduler_(EstimateFilePeaks(context.inputs, context.settings), SchedulerOptions(context)),
         progress_(show_progress && !debug_, static_cast<int32_t>(context.inputs.size())) {
     const int slots =
         std::min<size_t>(ResolveJobs(settings_), std::max<size_t>(1, pending_.size()));
     slots_.resize(static_cast<size_t>(slots));
-    for (size_t i = 0; i < context.inputs.size(); ++i) inputIndex_[context.inputs[i].path] = i;
     setupFrame_ = FrameMessage(WorkerMessageKind::kSetup, EncodeSetup({settings_, run_}));
   }
 
@@ -123,7 +120,7 @@ class ParallelRun {
   static ParallelScheduler::Options SchedulerOptions(const Context& context) {
     ParallelScheduler::Options options;
     options.jobs = ResolveJobs(context.settings);
-    options.budgetBytes = PixelBudgetBytes(context.settings);
+    options.budgetBytes = PixelBudget::Of(context.settings).bytes();
     options.valuesMatter = UsesHandedOutValues(context.settings);
     options.maxAhead = 4 * static_cast<size_t>(options.jobs);
     return options;
@@ -156,11 +153,10 @@ class ParallelRun {
   const int32_t firstCounter_;
   const int64_t timeLimit_;
   std::vector<Pending> pending_;
+  RunOutputs outputs_;
   ParallelScheduler scheduler_;
   std::vector<Slot> slots_;
-  std::unordered_map<std::string, size_t> inputIndex_;
   std::string setupFrame_;
-  uint64_t temporaries_ = 0;
   int32_t converted_ = 0;
   int32_t highestStarted_ = 0;
   int64_t lastDuration_ = 0;
@@ -224,7 +220,9 @@ void ParallelRun::StartFile(Slot& slot, const ParallelScheduler::Assignment& ass
     context_.job.lastDuration = lastDuration_;
   }
   if (settings_.KeepSubfolders) EnsureOutputFolder(run_.OutputFolder, entry.subfolder);
-  pending.temporary = OutputFolderFor(settings_, run_, file) + TemporaryName(++temporaries_);
+  const std::string folder = OutputFolderFor(settings_, run_, file);
+  outputs_.PrepareFolder(folder);
+  pending.temporary = folder + NewTemporaryFileName();
 
   slot.file = index;
   slot.started = MonotonicMillis();
@@ -335,20 +333,20 @@ void ParallelRun::DropResults() {
   for (size_t index : scheduler_.TakeDropped()) RemoveTemporary(index);
 }
 
+// Puts the result in place where RunOutputs allows, in list order, so that
+// a numbered name is the one a run one file at a time would give.
 void ParallelRun::Commit(size_t index) {
   Pending& pending = pending_[index];
-  const FileJob& file = pending.file;
+  FileJob& file = pending.file;
+  const OutputWriter move = [&pending](const std::string& path, std::string& failure) {
+    return MoveIntoPlace(pending.temporary, path, failure);
+  };
+  const bool ok = pending.ok && outputs_.Commit(OutputFolderFor(settings_, run_, file), file, move,
+                                                pending.renamedFrom);
+  if (!ok) RemoveTemporary(index);
   run_.CurrentInput = file.inputPath;
   run_.RelativeFolder = file.relativeFolder;
   RecordFileValues(run_, file);
-
-  bool ok = pending.ok;
-  if (ok && rename(pending.temporary.c_str(), file.outputPath.c_str()) != 0) {
-    pending.file.failure = std::string("cannot write the output file: ") + std::strerror(errno);
-    RemoveTemporary(index);
-    ok = false;
-  }
-  if (ok) SyncFolderOfFile(file.outputPath);
   PrintOutcome(pending, ok);
 
   if (ok) {
@@ -365,15 +363,6 @@ void ParallelRun::Commit(size_t index) {
     context_.job.lastDuration = lastDuration_;
   }
   scheduler_.Committed(index, ok);
-
-  // A later file whose input this output has just replaced must read it
-  // anew, as it would have after this file in a run one file at a time.
-  if (ok) {
-    auto later = inputIndex_.find(file.outputPath);
-    if (later != inputIndex_.end() && later->second > index) {
-      scheduler_.InputReplaced(later->second);
-    }
-  }
   DropResults();
 }
 
@@ -382,6 +371,9 @@ void ParallelRun::PrintOutcome(const Pending& pending, bool ok) {
   PrintLine("Processing: " + pending.file.inputPath);
   PrintLine("File Format: " + DetectFileSignature(pending.file.inputPath));
   if (ok) {
+    if (!pending.renamedFrom.empty()) {
+      PrintLine(RenamedLine(pending.renamedFrom, pending.file.outputPath));
+    }
     PrintLine("[OK] Saving As: " + run_.CurrentOutput);
     if (!pending.file.note.empty()) PrintLine("Note: " + pending.file.note);
   } else {

@@ -17,11 +17,12 @@ int ResolveJobs(const Settings& settings);
 // in-process worker. Converts context.inputs with up to ResolveJobs workers
 // at once, within the memory budget of `Max Memory`, and commits the
 // results strictly in list order: the temporary file a worker wrote is
-// renamed over the output path, the file time is set, the debug lines of
-// that file are printed together ("Processing: ", "File Format: ", the
-// outcome, and after a failure "Reason: " with the reason when one is
-// known), the counter and random number advance, and the progress record is
-// updated, exactly as converting one file after another would leave them.
+// renamed to where RunOutputs places the output, the file time is set, the
+// debug lines of that file are printed together ("Processing: ", "File
+// Format: ", the RenamedLine of a renamed output, the outcome, and after a
+// failure "Reason: " with the reason when one is known), the counter and
+// random number advance, and the progress record is updated, exactly as
+// converting one file after another would leave them.
 //
 // A worker that crashes, goes over a limit or takes longer than the time a
 // file may take costs that file only: it is killed, its temporary file

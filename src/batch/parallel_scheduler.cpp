@@ -4,11 +4,11 @@
 
 namespace pictavo {
 
-ParallelScheduler::ParallelScheduler(std::vector<uint64_t> decodedBytes, Options options)
+ParallelScheduler::ParallelScheduler(std::vector<uint64_t> peakBytes, Options options)
     : options_(options) {
   options_.jobs = std::max(options_.jobs, 1);
-  files_.resize(decodedBytes.size());
-  for (size_t i = 0; i < files_.size(); ++i) files_[i].bytes = decodedBytes[i];
+  files_.resize(peakBytes.size());
+  for (size_t i = 0; i < files_.size(); ++i) files_[i].bytes = peakBytes[i];
 }
 
 int32_t ParallelScheduler::EstimateBefore(size_t index) const {

@@ -18,19 +18,20 @@ namespace pictavo {
 // When an outcome proves an assumption wrong and the values matter (the
 // file-name mask or the watermark text uses them), the results computed with
 // the wrong values are dropped and those files are converted again with the
-// right ones. The sum of the decoded sizes in flight stays within the memory
+// right ones. The sum of the memory peaks of the files in flight (what each
+// conversion holds at its most, EstimateFilePeaks) stays within the memory
 // budget; a file larger than the whole budget runs alone.
 class ParallelScheduler {
  public:
   struct Options {
     int jobs = 1;               // conversions at once, at least 1
-    uint64_t budgetBytes = 0;   // decoded bytes in flight at most (0: no limit)
+    uint64_t budgetBytes = 0;   // peak bytes in flight at most (0: no limit)
     bool valuesMatter = false;  // outputs depend on the handed-out values
     size_t maxAhead = 0;        // files started beyond the oldest uncommitted one (0: no limit)
   };
 
-  // `decodedBytes` holds each file's estimated decoded size (0 when unknown).
-  ParallelScheduler(std::vector<uint64_t> decodedBytes, Options options);
+  // `peakBytes` holds each file's estimated memory peak (0 when unknown).
+  ParallelScheduler(std::vector<uint64_t> peakBytes, Options options);
 
   struct Assignment {
     size_t index = 0;

@@ -8,7 +8,6 @@
 #include "app/keywords.h"
 #include "formats/format_settings.h"
 #include "platform/console.h"
-#include "platform/file_info.h"
 
 namespace pictavo {
 namespace {
@@ -239,9 +238,12 @@ bool EchoAndCheckWatermark(const Settings& s, const Echo& echo, DecorResources& 
               std::to_string(s.ImageXOffset) + "/" + std::to_string(s.ImageYOffset));
     echo.Number("Watermark rotation: ", s.WatermarkImageRotation);
     echo.Keyword("Watermark size/mode: ", KL::Size, s.ImageSize);
-    auto picture = StatPath(s.WatermarkImage);
-    return echo.Check(picture && picture->isRegular && picture->size > 0,
-                      "Invalid watermark image");
+    // Decoded here, once for the run: a picture that cannot be used stops the
+    // run rather than leaving every file without its watermark.
+    const std::string why = LoadWatermarkPicture(s, decor);
+    if (echo.Check(why.empty(), "Invalid watermark image")) return true;
+    echo.Line("Reason: ", why);
+    return false;
   }
   return true;
 }

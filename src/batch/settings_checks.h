@@ -14,7 +14,8 @@ namespace pictavo {
 // printed only when `debug` is set; the checks run always. The first failed
 // check prints its "Error: " line and ends the walk with false; the echo
 // lines before it stay printed. A text-watermark run loads its font into
-// `decor` here.
+// `decor` here, a picture-watermark run its picture (a picture that cannot
+// be used stops the run, its reason echoed in debug mode).
 bool EchoAndCheckSettings(const Settings& settings, const FormatTables& formats,
                           const std::string& input_format, const std::string& output_format,
                           bool debug, DecorResources& decor);

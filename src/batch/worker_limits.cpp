@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "formats/psd_validator.h"
+#include "formats/pixel_budget.h"
 
 namespace pictavo {
 namespace {
@@ -22,11 +22,8 @@ constexpr bool kSanitized = false;
 #endif
 
 constexpr uint64_t kMegabyte = 1024 * 1024;
-// The libraries, their caches and the encoded output beside the pixels.
+// The libraries, their caches and mappings beside the pixels.
 constexpr uint64_t kHeadroomBytes = 1024 * kMegabyte;
-// A document's pixels exist up to this many times at once while the steps
-// hand the image from one bitmap to the next.
-constexpr uint64_t kPixelCopies = 4;
 
 // Sets the soft limit, never above the hard one; with `lower_only` never
 // above the soft limit either, so that a tighter limit set from outside stays.
@@ -43,8 +40,10 @@ bool SetSoftLimit(int resource, rlim_t value, bool lower_only) {
 
 bool LimitAddressSpace(const Settings& settings) {
   if (kSanitized) return true;
-  const uint64_t budget = PixelBudgetBytes(settings);
-  return SetSoftLimit(RLIMIT_AS, static_cast<rlim_t>(kPixelCopies * budget + kHeadroomBytes),
+  // Every file is refused unless its whole conversion fits the budget
+  // (EstimatePeakBytes), so the budget is all the pixels a worker needs.
+  const uint64_t budget = PixelBudget::Of(settings).bytes();
+  return SetSoftLimit(RLIMIT_AS, static_cast<rlim_t>(budget + kHeadroomBytes),
                       /*lower_only=*/true);
 }
 

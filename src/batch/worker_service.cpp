@@ -84,12 +84,12 @@ int ServeConversions(int fd, const WorkerTestHooks& hooks) {
   std::optional<WorkerSetup> setup = DecodeSetup(first->payload);
   if (!setup) return 2;
 
-  // The driver has loaded the same font already; should it fail here all
-  // the same, every file fails rather than going out without its text.
-  DecorResources decor;
-  const bool font_missing =
-      setup->settings.DoWatermark == 1 && !LoadWatermarkFont(setup->settings, decor);
+  // The driver has loaded the same font or picture already; should it fail
+  // here all the same, every file fails rather than going out without its
+  // watermark. The picture is decoded once, within the address-space limit.
   LimitAddressSpace(setup->settings);
+  DecorResources decor;
+  const std::string decor_failure = LoadDecorResources(setup->settings, decor);
 
   while (std::optional<WorkerMessage> message = ReadMessage(fd, reader)) {
     if (message->kind != WorkerMessageKind::kConvert) return 2;
@@ -98,9 +98,9 @@ int ServeConversions(int fd, const WorkerTestHooks& hooks) {
     ApplyTestHooks(hooks, request->file.inputPath);
     AllowCpuSeconds(kCpuSecondsPerFile);
     WorkerResult result;
-    if (font_missing) {
+    if (!decor_failure.empty()) {
       result.file = request->file;
-      result.file.failure = "the watermark font could not be loaded";
+      result.file.failure = decor_failure;
     } else {
       result = ConvertRequest(*setup, decor, *request);
     }

@@ -21,8 +21,8 @@ struct WorkerTestHooks {
 WorkerResult ConvertRequest(const WorkerSetup& setup, const DecorResources& decor,
                             const WorkerRequest& request);
 
-// The life of a worker process on the channel `fd`: reads the setup, loads
-// the watermark font of a text-watermark run, limits its address space, then
+// The life of a worker process on the channel `fd`: reads the setup, limits
+// its address space, loads the watermark font or picture of the run, then
 // answers every request with a result, allowing each file its share of
 // processor time. Returns the exit code: 0 when the driver closed the
 // channel, 2 when a message made no sense or a result could not be sent.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "decor/image_watermark.h"
 #include "decor/watermark_font.h"
 
 namespace pictavo {
@@ -26,6 +27,25 @@ bool LoadWatermarkFont(const Settings& settings, DecorResources& decor) {
   font->spec.strikeout = settings.FontEffect == 2;
   decor.font = std::move(font);
   return true;
+}
+
+std::string LoadWatermarkPicture(const Settings& settings, DecorResources& decor) {
+  decor.picture.reset();
+  std::string failure;
+  Bitmap layer = LoadPictureLayer(settings, failure);
+  if (!layer) return failure.empty() ? "the watermark picture could not be loaded" : failure;
+  decor.picture = std::make_shared<const Bitmap>(std::move(layer));
+  return {};
+}
+
+std::string LoadDecorResources(const Settings& settings, DecorResources& decor) {
+  if (settings.DoWatermark == 1 && !LoadWatermarkFont(settings, decor))
+    return "the watermark font could not be loaded";
+  if (settings.DoWatermark == 2) {
+    const std::string why = LoadWatermarkPicture(settings, decor);
+    if (!why.empty()) return "the watermark picture cannot be used: " + why;
+  }
+  return {};
 }
 
 }  // namespace pictavo

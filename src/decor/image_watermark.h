@@ -1,7 +1,10 @@
 #pragma once
 
+#include <string>
+
 #include "gfx/raster.h"
 #include "pipeline/bitmap.h"
+#include "pipeline/peak_memory.h"
 #include "settings/settings.h"
 
 namespace pictavo {
@@ -10,10 +13,17 @@ namespace pictavo {
 // the alpha is kept.
 gfx::Rgba GreyPixel(gfx::Rgba color);
 
-// The picture Watermark/Image as a 32-bit straight-alpha layer at its own
-// size, its alpha scaled by Image Opacity and greyed with Image Greyscale.
-// The file is read anew on every call. An empty Bitmap when the picture
-// cannot be decoded.
-Bitmap BuildImageLayer(const Settings& settings);
+// The picture Watermark/Image as the layer every file of a run gets: 32-bit
+// straight alpha at the picture's own size, its alpha scaled by Image
+// Opacity, greyed with Image Greyscale and turned by its rotation. The file
+// is read once and checked (CheckPicture) before FreeImage sees it; a
+// picture that cannot be used, or whose decoding and turning would need more
+// than the memory budget, is refused before anything of its size is
+// allocated. An empty Bitmap and the reason in `failure` then.
+Bitmap LoadPictureLayer(const Settings& settings, std::string& failure);
+
+// The size of the layer LoadPictureLayer makes of the picture, turned, from
+// the picture's checked header alone; 0 x 0 when it cannot be used.
+HeldLayer PictureLayerSize(const Settings& settings);
 
 }  // namespace pictavo

@@ -94,12 +94,12 @@ Bitmap CompositeLayer(Bitmap image, const Bitmap& layer, int width, int height, 
   if (at.x < 0 || at.y < 0 || at.x + w > width || at.y + h > height) return image;
 
   Bitmap canvas(FreeImage_AllocateT(FIT_BITMAP, width, height, 32));
-  if (!canvas) return image;
+  if (!canvas) return Bitmap();
   // FreeImage clears new bitmaps, so the canvas is transparent. The layer is
   // copied in unchanged (an alpha above 255 means copy): pasting with 255
   // would blend it with the cleared canvas and lose one step of every
   // channel, leaving opaque pixels slightly transparent.
-  if (!FreeImage_Paste(canvas.get(), layer.get(), at.x, at.y, 256)) return image;
+  if (!FreeImage_Paste(canvas.get(), layer.get(), at.x, at.y, 256)) return Bitmap();
   return Bitmap(FreeImage_Composite(canvas.get(), FALSE, nullptr, image.get()));
 }
 

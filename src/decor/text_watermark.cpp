@@ -2,16 +2,21 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 
 #include "batch/output_naming.h"
 #include "decor/color_value.h"
 #include "decor/decor_colors.h"
+#include "decor/placement.h"
 #include "decor/watermark_font.h"
+#include "formats/picture_check.h"
+#include "formats/pixel_budget.h"
 #include "gfx/compose.h"
 #include "gfx/flood_fill.h"
 #include "gfx/layer_transfer.h"
 #include "gfx/shapes.h"
+#include "pipeline/peak_memory.h"
 
 namespace pictavo {
 namespace {
@@ -48,6 +53,48 @@ std::vector<std::string> SplitLines(std::string_view text) {
 
 int Clamp255(int value) {
   return std::clamp(value, 0, 255);
+}
+
+int ClampToInt(int64_t value) {
+  return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
+}
+
+// Characters of UTF-8 text: every byte that does not continue a sequence.
+uint64_t CharacterCount(std::string_view text) {
+  return static_cast<uint64_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+const std::string kSideLimit =
+    "more than the " + std::to_string(kLargestLayerSide) + " pixels a side a watermark can have";
+
+// Why text in this font cannot make a layer, found before it is measured.
+std::string CheckTextLimits(const std::vector<std::string>& lines, const gfx::FontSpec& font) {
+  const uint64_t pixels = static_cast<uint64_t>(std::max(font.pixel_size, 1));
+  if (pixels > kLargestLayerSide)
+    return "the watermark font is " + std::to_string(pixels) + " pixels high, " + kSideLimit;
+  if (lines.size() > kLargestLayerSide)
+    return "the watermark text has " + std::to_string(lines.size()) + " lines, " + kSideLimit;
+  // No font draws sixteen characters in less than its size: longer lines
+  // cannot fit, and would only cost the text layout its time and memory.
+  for (const std::string& line : lines) {
+    const uint64_t characters = CharacterCount(line);
+    if (characters * pixels > 16 * uint64_t{kLargestLayerSide})
+      return "a line of the watermark text has " + std::to_string(characters) + " characters at " +
+             std::to_string(pixels) + " pixels, " + kSideLimit;
+  }
+  return {};
+}
+
+// What drawing the box holds beside the image: the rasters of the box (three
+// for vector text) and the layer as a bitmap, then that bitmap turned.
+uint64_t DrawingBytes(const TextBox& box, const Settings& settings) {
+  const uint64_t w = static_cast<uint64_t>(box.width), h = static_cast<uint64_t>(box.height);
+  const uint64_t layer = BitmapBytes(w, h, 32);
+  const uint64_t drawing = (settings.TextAntialiasing == 0 ? 2 : 3) * layer;
+  const int angle = TextPlacement(settings).rotation;
+  if (angle < 1 || angle > 359) return drawing;
+  return std::max(drawing, layer + GrowingRotationCost(w, h, 32, angle).beside_bytes);
 }
 
 // Raster text: the box is filled with the background colour and opacity,
@@ -114,25 +161,29 @@ std::string ExpandWatermarkText(const Settings& settings, const RunState& run,
 TextBox MeasureTextBox(std::string_view text, const gfx::FontSpec& font, const Settings& settings) {
   TextBox box;
   box.lines = SplitLines(text);
+  // In 64 bits, clamped: a padding or leading near the integer limits gives
+  // a box too large to draw rather than one that wraps around.
+  int64_t width = 0, height = 0;
   if (box.lines.size() > 1) {
-    int width = 10, line_height = 10;
+    int line_width = 10, line_height = 10;
     for (const std::string& line : box.lines) {
       gfx::TextExtent extent = gfx::MeasureRasterText(font, line);
-      width = std::max(width, extent.width);
+      line_width = std::max(line_width, extent.width);
       line_height = std::max(line_height, extent.height);
     }
-    const int breaks = static_cast<int>(box.lines.size()) - 1;
-    box.line_step = line_height + settings.FontLeading;
-    box.width = width;
-    box.height = line_height + breaks * box.line_step;
+    const int64_t breaks = static_cast<int64_t>(box.lines.size()) - 1;
+    const int64_t step = int64_t{line_height} + settings.FontLeading;
+    box.line_step = ClampToInt(step);
+    width = line_width;
+    height = line_height + breaks * step;
   } else {
     gfx::TextExtent extent = gfx::MeasureRasterText(font, box.lines[0]);
-    box.width = extent.width;
-    box.height = extent.height;
-    box.line_step = extent.height + settings.FontLeading;
+    width = extent.width;
+    height = extent.height;
+    box.line_step = ClampToInt(int64_t{extent.height} + settings.FontLeading);
   }
-  box.width += 2 * settings.TextPadding;
-  box.height += 2 * settings.TextPadding;
+  box.width = ClampToInt(width + 2 * int64_t{settings.TextPadding});
+  box.height = ClampToInt(height + 2 * int64_t{settings.TextPadding});
   return box;
 }
 
@@ -150,14 +201,30 @@ int AlignLineX(int line_width, int box_width, const Settings& settings) {
 }
 
 Bitmap BuildTextLayer(const Settings& settings, const RunState& run, const FileJob& file,
-                      const WatermarkFont* font) {
-  if (font == nullptr) return {};
+                      const WatermarkFont* font, uint64_t bytes_in_hand, std::string& failure) {
+  if (font == nullptr) {
+    failure = "the watermark font is not loaded";
+    return {};
+  }
   const std::string text = ExpandWatermarkText(settings, run, file);
+  failure = CheckTextLimits(SplitLines(text), font->spec);
+  if (!failure.empty()) return {};
   const TextBox box = MeasureTextBox(text, font->spec, settings);
   if (box.width <= 0 || box.height <= 0) return {};
+  if (box.width > static_cast<int>(kLargestLayerSide) ||
+      box.height > static_cast<int>(kLargestLayerSide)) {
+    failure = "the watermark text would be " + std::to_string(box.width) + " x " +
+              std::to_string(box.height) + " pixels, " + kSideLimit;
+    return {};
+  }
+  failure = PixelBudget::Of(settings).Refusal(bytes_in_hand + DrawingBytes(box, settings),
+                                              "drawing the watermark text");
+  if (!failure.empty()) return {};
   gfx::Raster layer = settings.TextAntialiasing == 0 ? DrawRasterBox(box, font->spec, settings)
                                                      : DrawVectorBox(box, font->spec, settings);
-  return gfx::LayerToBitmap(layer);
+  Bitmap result = gfx::LayerToBitmap(layer);
+  if (!result) failure = "the watermark text could not be drawn";
+  return result;
 }
 
 }  // namespace pictavo

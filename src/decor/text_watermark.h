@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,9 +32,16 @@ TextBox MeasureTextBox(std::string_view text, const gfx::FontSpec& font, const S
 // Text Alignment (0 left, 1 centre, 2 right, the padding kept at the sides).
 int AlignLineX(int line_width, int box_width, const Settings& settings);
 
-// The text box as a 32-bit straight-alpha layer, or an empty Bitmap when
-// there is no font or the box has no pixels.
+// The text box as a 32-bit straight-alpha layer. An empty Bitmap with an
+// empty `failure` when the box has no pixels (nothing to draw); an empty
+// Bitmap and the reason in `failure` when the layer cannot be drawn: there
+// is no font; the font, the number of lines or the box exceeds the
+// kLargestLayerSide pixels a layer can have a side; a line has so many
+// characters that they could not fit even at a sixteenth of the font size
+// each; or drawing and turning the layer beside the `bytes_in_hand` of the
+// image would need more than the memory budget. Font, lines and characters
+// are checked before the text is laid out, the box before it is drawn.
 Bitmap BuildTextLayer(const Settings& settings, const RunState& run, const FileJob& file,
-                      const WatermarkFont* font);
+                      const WatermarkFont* font, uint64_t bytes_in_hand, std::string& failure);
 
 }  // namespace pictavo

@@ -1,6 +1,7 @@
 #include "formats/file_signature.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -148,8 +149,12 @@ std::string SignatureOfHeader(std::span<const uint8_t> header) {
 }
 
 std::string DetectFileSignature(const std::string& path) {
+  // Without blocking, and only a regular file is read: a FIFO with a writer
+  // that sends nothing, or a device, would otherwise hold the run up.
   FileDescriptor file{open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
   if (file.fd < 0) return kUnrecognizedSignature;
+  struct stat info {};
+  if (fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return kUnrecognizedSignature;
   uint8_t header[kSignatureBytes];
   size_t got = 0;
   while (got < sizeof header) {

@@ -2,6 +2,8 @@
 
 #include "formats/psd_reader.h"
 
+#include "formats/pixel_budget.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,7 +17,6 @@ namespace pictavo {
 namespace {
 
 constexpr uint64_t kHeaderBytes = 26;
-constexpr uint64_t kMegabyte = 1024 * 1024;
 constexpr uint32_t kMaxThumbnailSide = 1024;
 // A read that the bounds checks promised fails: the file changed or broke.
 constexpr const char* kUnreadable = "the file could not be read to its end";
@@ -33,10 +34,6 @@ bool IsKnownMode(uint16_t mode) {
       return true;
   }
   return false;
-}
-
-std::string Megabytes(uint64_t bytes) {
-  return std::to_string((bytes + kMegabyte - 1) / kMegabyte);
 }
 
 // The header's rules; an empty text when they hold.
@@ -229,9 +226,10 @@ PsdValidation Validate(const PsdSource& source, uint64_t budget_bytes) {
   if (std::string why = CheckHeader(h, result.header); !why.empty()) return refuse(why);
   result.header_read = true;
   result.decoded_bytes = EstimateDecodedBytes(result.header);
-  if (result.decoded_bytes > budget_bytes)
-    return refuse("the document needs " + Megabytes(result.decoded_bytes) +
-                  " MB to decode, more than the limit of " + Megabytes(budget_bytes) + " MB");
+  if (std::string why =
+          PixelBudget(budget_bytes).Refusal(result.decoded_bytes, "the document", " to decode");
+      !why.empty())
+    return refuse(why);
 
   // Colour mode data.
   PsdReader r(source, kHeaderBytes);
@@ -279,32 +277,30 @@ PsdValidation Validate(const PsdSource& source, uint64_t budget_bytes) {
 }  // namespace
 
 uint64_t PixelBudgetBytes(const Settings& settings) {
-  const int32_t megabytes = settings.MaxMemory > 0 ? settings.MaxMemory : 1024;
-  return static_cast<uint64_t>(megabytes) * kMegabyte;
+  return PixelBudget::Of(settings).bytes();
 }
 
-uint64_t EstimateDecodedBytes(const PsdHeader& h) {
-  uint64_t bits = h.depth;  // per pixel of the decoded bitmap
+unsigned DecodedBitsPerPixel(const PsdHeader& h) {
   switch (static_cast<PsdColourMode>(h.mode)) {
     case PsdColourMode::kBitmap:
-      bits = 1;
-      break;
+      return 1;
     case PsdColourMode::kGreyscale:
     case PsdColourMode::kIndexed:
     case PsdColourMode::kDuotone:
-      break;
+      return h.depth;
     case PsdColourMode::kMultichannel:  // read as grey below three channels, else as CMYK
-      bits = h.channels < 3 ? h.depth : 4 * h.depth;
-      break;
+      return h.channels < 3 ? h.depth : 4u * h.depth;
     default:
-      bits = std::min<uint64_t>(h.channels, 4) * h.depth;
-      break;
+      return std::min<unsigned>(h.channels, 4) * h.depth;
   }
-  const uint64_t pitch = (uint64_t{h.width} * bits + 31) / 32 * 4;
+}
+
+uint64_t EstimateDecodedBytes(const PsdHeader& h) {
+  const uint64_t pitch = (uint64_t{h.width} * DecodedBitsPerPixel(h) + 31) / 32 * 4;
   return pitch * h.height;
 }
 
-std::optional<uint64_t> EstimateDecodedBytesOfFile(const std::string& path) {
+std::optional<PsdHeader> ReadPsdHeaderOfFile(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
   uint8_t h[kHeaderBytes];
@@ -314,11 +310,21 @@ std::optional<uint64_t> EstimateDecodedBytesOfFile(const std::string& path) {
   close(fd);
   PsdHeader header;
   if (!read_all || !CheckHeader(h, header).empty()) return std::nullopt;
-  return EstimateDecodedBytes(header);
+  return header;
+}
+
+std::optional<uint64_t> EstimateDecodedBytesOfFile(const std::string& path) {
+  const std::optional<PsdHeader> header = ReadPsdHeaderOfFile(path);
+  if (!header) return std::nullopt;
+  return EstimateDecodedBytes(*header);
 }
 
 PsdValidation ValidatePsd(std::span<const uint8_t> bytes, uint64_t budget_bytes) {
   return Validate(PsdMemorySource(bytes), budget_bytes);
+}
+
+PsdValidation ValidatePsd(const PsdSource& source, uint64_t budget_bytes) {
+  return Validate(source, budget_bytes);
 }
 
 PsdValidation ValidatePsdFile(const std::string& path, uint64_t budget_bytes) {

@@ -27,6 +27,7 @@
 #include <span>
 #include <string>
 
+#include "formats/psd_reader.h"
 #include "settings/settings.h"
 
 namespace pictavo {
@@ -61,17 +62,24 @@ struct PsdValidation {
   uint16_t compression = 0;    // of the composite image data, once read
 };
 
-// The budget of a document's decoded composite in bytes: Max Memory megabytes
-// (1024 when the setting is not positive).
+// The budget of a document's decoded composite in bytes: PixelBudget::Of the
+// settings (Max Memory megabytes, 1024 when the setting is not positive).
 uint64_t PixelBudgetBytes(const Settings& settings);
 
-// Bytes of the bitmap FreeImage decodes the composite into (rows padded to
-// four bytes as FreeImage pads them), from the header alone.
+// Bits per pixel of the bitmap FreeImage decodes the composite into.
+unsigned DecodedBitsPerPixel(const PsdHeader& header);
+// Bytes of that bitmap (rows padded to four bytes as FreeImage pads them),
+// from the header alone.
 uint64_t EstimateDecodedBytes(const PsdHeader& header);
-// The same from a file's first 26 bytes; nothing when they are no PSD header.
+// A file's header when its first 26 bytes are one the validator accepts.
+std::optional<PsdHeader> ReadPsdHeaderOfFile(const std::string& path);
+// EstimateDecodedBytes of a file's header; nothing when it has none.
 std::optional<uint64_t> EstimateDecodedBytesOfFile(const std::string& path);
 
 PsdValidation ValidatePsd(std::span<const uint8_t> bytes, uint64_t budget_bytes);
+// The same over a file already opened (see PsdFile), so that the bytes
+// checked are those the decoder then reads.
+PsdValidation ValidatePsd(const PsdSource& source, uint64_t budget_bytes);
 PsdValidation ValidatePsdFile(const std::string& path, uint64_t budget_bytes);
 inline PsdValidation ValidatePsdFile(const std::string& path, const Settings& settings) {
   return ValidatePsdFile(path, PixelBudgetBytes(settings));

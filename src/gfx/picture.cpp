@@ -24,12 +24,8 @@ void MakeOpaqueIfAlphaUnused(FIBITMAP* dib) {
   }
 }
 
-}  // namespace
-
-Raster DecodePicture(const std::string& path) {
-  FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path.c_str(), 0);
-  if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format)) return {};
-  Bitmap loaded(FreeImage_Load(format, path.c_str(), 0));
+// The raster of a picture FreeImage has read as `format`.
+Raster RasterOfLoaded(Bitmap loaded, FREE_IMAGE_FORMAT format) {
   if (!loaded) return {};
   if (FreeImage_GetImageType(loaded.get()) != FIT_BITMAP)
     loaded = Bitmap(FreeImage_ConvertToStandardType(loaded.get(), TRUE));
@@ -39,6 +35,25 @@ Raster DecodePicture(const std::string& path) {
   if (!rgba) return {};
   if (format == FIF_BMP && had_32_bits) MakeOpaqueIfAlphaUnused(rgba.get());
   return RasterFromBitmap32(rgba.get());
+}
+
+}  // namespace
+
+Raster DecodePicture(const std::string& path) {
+  FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path.c_str(), 0);
+  if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format)) return {};
+  return RasterOfLoaded(Bitmap(FreeImage_Load(format, path.c_str(), 0)), format);
+}
+
+Raster DecodePictureBytes(std::span<const uint8_t> bytes, FREE_IMAGE_FORMAT format) {
+  if (bytes.empty() || bytes.size() > UINT32_MAX || !FreeImage_FIFSupportsReading(format))
+    return {};
+  FIMEMORY* memory =
+      FreeImage_OpenMemory(const_cast<BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()));
+  if (memory == nullptr) return {};
+  Bitmap loaded(FreeImage_LoadFromMemory(format, memory, 0));
+  FreeImage_CloseMemory(memory);
+  return RasterOfLoaded(std::move(loaded), format);
 }
 
 }  // namespace pictavo::gfx

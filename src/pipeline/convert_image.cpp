@@ -3,12 +3,14 @@
 #include "batch/output_naming.h"
 #include "decor/frame.h"
 #include "decor/watermark.h"
+#include "formats/pixel_budget.h"
 #include "formats/psd_validator.h"
 #include "pipeline/colour.h"
 #include "pipeline/geometry.h"
 #include "pipeline/load.h"
 #include "pipeline/normalise.h"
 #include "pipeline/output_depth.h"
+#include "pipeline/peak_memory.h"
 #include "pipeline/save.h"
 
 namespace pictavo {
@@ -18,6 +20,22 @@ namespace {
 // the missing image on and the save refuses it.
 void NoteLoss(const Bitmap& image, const char* what, std::string& failure) {
   if (!image && failure.empty()) failure = what;
+}
+
+HeldLayer HeldPictureOf(const DecorResources& decor) {
+  if (!decor.picture || !*decor.picture) return {};
+  return {decor.picture->Width(), decor.picture->Height()};
+}
+
+// Why the whole conversion of the document would not fit the memory budget,
+// from its header, before anything of its size is allocated; empty when it
+// fits or the header cannot be read (loading then says why).
+std::string PeakRefusal(const Settings& settings, const DecorResources& decor,
+                        const std::string& path) {
+  const std::optional<PsdHeader> header = ReadPsdHeaderOfFile(path);
+  if (!header) return {};
+  const uint64_t peak = EstimatePeakBytes(*header, settings, HeldPictureOf(decor));
+  return PixelBudget::Of(settings).Refusal(peak, "converting the document", " at its peak");
 }
 
 }  // namespace
@@ -32,18 +50,25 @@ Bitmap RenderImage(const Settings& settings, const RunState& run, const DecorRes
   file.failure.clear();
   file.note.clear();
 
+  file.failure = PeakRefusal(settings, decor, file.inputPath);
+  if (!file.failure.empty()) return Bitmap();
   LoadedDocument document = LoadDocument(settings, file.inputPath, file.failure);
   file.note = document.colour.note;
   Bitmap image = std::move(document.image);
   file.loadedBpp = static_cast<int32_t>(document.loaded_bpp);
   if (image.Width() == 0 || image.Height() == 0) return Bitmap();
 
+  // Checked again on the bitmap in hand, whatever the header said.
+  if (file.failure.empty())
+    file.failure =
+        PixelBudget::Of(settings).Refusal(RotationBytes(image, settings), "rotating the image");
   image = ApplyRotation(std::move(image), settings);
   NoteLoss(image, "the image could not be rotated", file.failure);
   const std::optional<ResizedSize> resized =
       ResizeOf(settings, static_cast<int>(image.Width()), static_cast<int>(image.Height()));
-  if (image && resized && ResizedBytes(*resized, image.Bpp()) > PixelBudgetBytes(settings))
-    file.failure = "the resized image would be larger than the memory budget";
+  if (file.failure.empty() && resized)
+    file.failure =
+        PixelBudget::Of(settings).Refusal(ResizedBytes(*resized, image.Bpp()), "the resized image");
   image = ApplyResize(std::move(image), settings);
   NoteLoss(image, "the image could not be resized", file.failure);
 
@@ -73,7 +98,10 @@ Bitmap RenderImage(const Settings& settings, const RunState& run, const DecorRes
   NoteLoss(image, "the image could not be dithered", file.failure);
   image = ApplyFrame(std::move(image), settings, width, height);
   NoteLoss(image, "the frame could not be drawn", file.failure);
-  image = ApplyWatermark(std::move(image), settings, run, file, decor, width, height);
+  std::string watermark_failure;
+  image = ApplyWatermark(std::move(image), settings, run, file, decor, width, height,
+                         watermark_failure);
+  if (file.failure.empty()) file.failure = watermark_failure;
   NoteLoss(image, "the watermark could not be drawn", file.failure);
   image = ConvertToOutputDepth(std::move(image), run.OutputExtension, file.outputBpp);
   NoteLoss(image, "the image could not be converted to the output depth", file.failure);

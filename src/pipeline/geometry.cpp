@@ -6,6 +6,7 @@
 #include "decor/color_value.h"
 #include "formats/psd_validator.h"
 #include "pipeline/bitmap_convert.h"
+#include "pipeline/peak_memory.h"
 
 namespace pictavo {
 namespace {
@@ -24,10 +25,25 @@ RGBQUAD BackgroundOf(const Settings& settings) {
 
 }  // namespace
 
+uint64_t RotationBytes(const Bitmap& image, const Settings& settings) {
+  const int angle = settings.TransformImageRotation;
+  if (!image || !settings.DoImageRotation || angle < 1 || angle > 359) return 0;
+  const uint64_t w = image.Width(), h = image.Height();
+  const uint64_t held = FreeImage_GetPitch(image.get()) * h;
+  const bool widened = image.Bpp() <= 16 || image.Bpp() > 32;
+  const unsigned bits = widened ? 24 : image.Bpp();
+  const uint64_t turned = BitmapBytes(w, h, bits);
+  const uint64_t turning = turned + RotationStepCost(w, h, bits, settings).beside_bytes;
+  return std::max(widened ? held + turned : held, turning);
+}
+
 Bitmap ApplyRotation(Bitmap image, const Settings& settings) {
   if (!image || !settings.DoImageRotation) return image;
   const int angle = settings.TransformImageRotation;
   if (angle < 1 || angle > 359) return image;
+  // The header-based estimate already refused what would not fit; this
+  // guards the bitmap actually in hand.
+  if (RotationBytes(image, settings) > PixelBudgetBytes(settings)) return Bitmap();
 
   // FreeImage rotates 24- and 32-bit images with full quality; everything
   // else goes through 24-bit RGB (an alpha channel of a 32-bit image stays).

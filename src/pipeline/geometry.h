@@ -23,8 +23,14 @@ namespace pictavo {
 // `Do Image Rotation` is on. Type 0 grows the canvas and fills the uncovered
 // corners with `Image Rotation Back Color`; type 1 keeps the canvas, turns
 // about the centre and fills by mirroring. Depths other than 24 and 32 bits
-// are rotated as 24-bit RGB.
+// are rotated as 24-bit RGB. A rotation that would hold more than the memory
+// budget at once (RotationBytes) is refused before it allocates.
 Bitmap ApplyRotation(Bitmap image, const Settings& settings);
+
+// What ApplyRotation holds at once for this image: the image, its 24-bit
+// copy when it has another depth, and the rotation's own canvases; 0 when
+// nothing is turned.
+uint64_t RotationBytes(const Bitmap& image, const Settings& settings);
 
 // Rescales to `Image Width` x `Image Height` (pixels or percent of the current
 // size) when `Do Image Resize` is on. With `Keep Aspect Ratio` the longer

@@ -12,19 +12,19 @@
 #include "formats/psd_validator.h"
 #include "pipeline/layer_composite.h"
 #include "pipeline/normalise.h"
+#include "pipeline/source_io.h"
 
 namespace pictavo {
 namespace {
 
-// FreeImage says only "no" when a file cannot be opened; say why.
-bool CanOpen(const std::string& path, std::string& failure) {
+// Opens the document once for everything that reads it: without blocking,
+// so that a FIFO put in its place fails at once instead of waiting for a
+// writer (PsdFile then refuses whatever is not a regular file). -1 and the
+// reason when it cannot be opened; FreeImage would say only "no".
+int OpenDocument(const std::string& path, std::string& failure) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    failure = std::string("cannot open the file: ") + std::strerror(errno);
-    return false;
-  }
-  close(fd);
-  return true;
+  if (fd < 0) failure = std::string("cannot open the file: ") + std::strerror(errno);
+  return fd;
 }
 
 unsigned DotsPerMetre(double dpi) {
@@ -63,17 +63,27 @@ int DocumentLoadFlags(const Settings& settings) {
 LoadedDocument LoadDocument(const Settings& settings, const std::string& path,
                             std::string& failure) {
   LoadedDocument document;
-  if (!CanOpen(path, failure)) return document;
+  const int fd = OpenDocument(path, failure);
+  if (fd < 0) return document;
+  // The validator, the resources, the layers and FreeImage all read this
+  // descriptor: the file checked is the file decoded, even should the path
+  // be given to another file meanwhile.
+  const PsdFile file(fd);
+  if (!file.ok()) {
+    failure = file.error();
+    return document;
+  }
+  const PsdFileSource source = file.source();
 
   // FreeImage trusts the sizes a document declares; the validator reads the
   // structure first and refuses what FreeImage would mishandle, and documents
   // whose pixels would exceed the memory budget.
-  const PsdValidation validation = ValidatePsdFile(path, settings);
+  const PsdValidation validation = ValidatePsd(source, PixelBudgetBytes(settings));
   if (!validation.ok) {
     failure = validation.reason;
     return document;
   }
-  const std::optional<PsdResources> resources = ReadPsdResourcesOfFile(path, failure);
+  const std::optional<PsdResources> resources = ReadPsdResources(source, failure);
   if (!resources) return document;
 
   const auto mode = static_cast<PsdColourMode>(validation.header.mode);
@@ -81,14 +91,14 @@ LoadedDocument LoadDocument(const Settings& settings, const std::string& path,
   Bitmap image;
   if (resources->real_merged_data) {
     const int flags = DocumentLoadFlags(settings) | ManagedLoadFlags(mode, management);
-    image.Reset(FreeImage_Load(FIF_PSD, path.c_str(), flags));
+    image.Reset(LoadFromSource(FIF_PSD, source, flags));
     if (!image) {
       failure = "FreeImage could not read the file as a Photoshop document";
       return document;
     }
   } else {
     // A document saved without its composite holds a placeholder there.
-    image = RenderFromLayers(path, PixelBudgetBytes(settings), failure);
+    image = RenderFromLayers(source, PixelBudgetBytes(settings), failure);
     if (!image) return document;
   }
   if (image.Width() == 0 || image.Height() == 0) {

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string_view>
 
+#include "batch/part_files.h"
+
 namespace pictavo {
 namespace {
 
@@ -38,15 +40,22 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
-// ".name.XXXXXX" in the target's folder; a long name is shortened so that
-// the temporary name still fits where the target's name fits.
-std::string TemporaryTemplate(const std::string& path) {
+std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  constexpr size_t kMaxName = 255 - 8;  // room for "." and ".XXXXXX"
-  if (name.size() > kMaxName) name.resize(kMaxName);
-  return folder + "." + name + ".XXXXXX";
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Creates a new temporary file beside `path`, named as part_files.h says so
+// that one a killed run leaves behind is cleared by a later run. -1 with
+// errno set when none could be made.
+int CreateTemporary(const std::string& path, std::string& temporary) {
+  constexpr int kAttempts = 100;  // names left by an earlier process of the same id
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    temporary = FolderOf(path) + NewTemporaryFileName();
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
 }
 
 bool WriteAll(int fd, const BYTE* data, size_t size, int& error) {
@@ -115,8 +124,8 @@ bool WriteNew(const std::string& path, const BYTE* data, size_t size, std::strin
 }
 
 bool WriteReplacing(const std::string& path, const BYTE* data, size_t size, std::string& failure) {
-  std::string temporary = TemporaryTemplate(path);
-  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  std::string temporary;
+  const int fd = CreateTemporary(path, temporary);
   if (fd < 0) {
     failure = WriteFailure(errno);
     return false;

@@ -7,9 +7,11 @@
 namespace pictavo {
 
 // Encodes `image` as format `fif` with `flags` and puts it at `path`. The
-// bytes go to a hidden temporary file beside the target, are flushed to the
-// disk and only then renamed over the target, so a failed save never leaves
-// a partial file under the output name nor harms an existing file there.
+// bytes go to a hidden temporary file beside the target (named as
+// part_files.h says, so that a later run clears one a killed run left), are
+// flushed to the disk and only then renamed over the target, so a failed
+// save never leaves a partial file under the output name nor harms an
+// existing file there.
 // An existing file is replaced without a question. False, with a short
 // reason in `failure`, when anything goes wrong; no temporary file remains.
 bool SaveImage(const Bitmap& image, int fif, int flags, const std::string& path,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +21,15 @@ struct FileInfo {
 
 // Nothing when the path does not exist or cannot be looked at.
 std::optional<FileInfo> StatPath(const std::string& path);
+// The same, saying why in plain words when there is nothing: "the file does
+// not exist", "the path is 4096 bytes or longer", or the system's reason.
+std::optional<FileInfo> StatPath(const std::string& path, std::string& failure);
+
+// True when the system refuses `path` for its length alone: paths hold at
+// most PATH_MAX bytes with their final NUL.
+inline bool PathTooLong(const std::string& path) {
+  return path.size() >= PATH_MAX;
+}
 
 bool IsFolder(const std::string& path);
 
@@ -27,6 +37,9 @@ bool IsFolder(const std::string& path);
 // walk over the same tree always visits it in the same order. Nothing when
 // the folder cannot be read.
 std::optional<std::vector<std::string>> ListFolder(const std::string& folder);
+// The same, saying why in plain words when there is nothing ("the folder
+// cannot be read: Permission denied").
+std::optional<std::vector<std::string>> ListFolder(const std::string& folder, std::string& failure);
 
 // Creates one folder (its parent must exist). False when it could not be made.
 bool MakeFolder(const std::string& path);

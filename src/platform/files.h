@@ -20,4 +20,10 @@ bool PathExists(const std::string& path);
 // True when a regular file exists at `path`.
 bool FileExists(const std::string& path);
 
+// The whole content of the regular file at `path`. Opened without blocking,
+// so that a pipe or device put there fails at once instead of waiting for a
+// writer; nothing then, with the reason in `failure` ("Permission denied",
+// "it is not a regular file").
+std::optional<std::string> ReadRegularFile(const std::string& path, std::string& failure);
+
 }  // namespace pictavo

@@ -17,8 +17,8 @@
 namespace pictavo {
 namespace {
 
-// Stands in for the pipeline: "saves" a small file under the name the mask
-// gives, except for the inputs it is told to fail.
+// Stands in for the pipeline: names the output by the mask and "saves" a
+// small file there, except for the inputs it is told to fail.
 class FakeConverter : public FileConverter {
  public:
   FakeConverter(Context& context) : context_(context) {}
@@ -34,8 +34,15 @@ class FakeConverter : public FileConverter {
     file.resultHeight = 20;
     file.outputPath = BuildOutputPath(context_.settings, context_.run, file);
     names.push_back(BuildOutputName(context_.settings, context_.run, file));
-    FILE* out = std::fopen(file.outputPath.c_str(), "wb");
-    if (out == nullptr) return false;
+    return true;
+  }
+
+  bool Save(const std::string& path, std::string& failure) override {
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr) {
+      failure = "cannot write the output file";
+      return false;
+    }
     std::fputs("jpeg", out);
     std::fclose(out);
     return true;

@@ -129,19 +129,36 @@ TEST_F(InputCollectionTest, LinkBackToAnEnclosingFolderIsNotFollowedAgain) {
   std::filesystem::create_directory_symlink(in + "sub", in + "sub/self");
 
   EXPECT_EQ(RunFolderImport(in), 2);
-  // Walked from below, the link up leads to one new path, and the walk still ends.
-  EXPECT_EQ(AddFolderTree(context, in + "sub/"), 1);
-  EXPECT_EQ(Paths().back(), in + "sub/up/a.psd");
+  EXPECT_TRUE(context.inputs.Skipped().empty());
+  // Walked from below, the link up leaves the tree for a folder holding it:
+  // not followed, and said so.
+  EXPECT_EQ(AddFolderTree(context, in + "sub/"), 0);
+  ASSERT_EQ(context.inputs.Skipped().size(), 1u);
+  EXPECT_EQ(context.inputs.Skipped()[0].path, in + "sub/up/");
+  EXPECT_EQ(context.inputs.Skipped()[0].reason,
+            "the link leads to a folder that holds the input folder");
 }
 
-TEST_F(InputCollectionTest, LinkToASiblingFolderIsFollowed) {
+TEST_F(InputCollectionTest, FolderReachedByTwoPathsIsWalkedOnceByTheFirst) {
   scratch.WriteFile("in/real/c.psd", "not empty");
   const std::string in = scratch.path() + "in/";
   std::filesystem::create_directory_symlink(in + "real", in + "alias");
 
-  EXPECT_EQ(RunFolderImport(in), 2);
-  EXPECT_EQ(Paths(), (std::vector<std::string>{in + "alias/c.psd", in + "real/c.psd"}));
+  EXPECT_EQ(RunFolderImport(in), 1);
+  EXPECT_EQ(Paths(), (std::vector<std::string>{in + "alias/c.psd"}));
   EXPECT_EQ(context.inputs[0].subfolder, "alias/");
+  EXPECT_TRUE(context.inputs.Skipped().empty());
+}
+
+TEST_F(InputCollectionTest, OneFileUnderSeveralNamesIsCollectedOnceUnderTheFirst) {
+  const std::string a = scratch.WriteFile("in/a.psd", "not empty");
+  std::filesystem::create_hard_link(a, scratch.path() + "in/hard.psd");
+  std::filesystem::create_symlink(a, scratch.path() + "in/soft.psd");
+  const std::string in = scratch.path() + "in/";
+
+  EXPECT_EQ(RunFolderImport(in), 1);
+  EXPECT_EQ(Paths(), (std::vector<std::string>{in + "a.psd"}));
+  EXPECT_FALSE(AddInputFile(context, scratch.path() + "in//./soft.psd"));
 }
 
 TEST_F(InputCollectionTest, ListImportSkipsBlankAndMissingLinesAndWalksFolders) {
@@ -159,6 +176,21 @@ TEST_F(InputCollectionTest, ListImportSkipsBlankAndMissingLinesAndWalksFolders) 
   for (const auto& entry : context.inputs) EXPECT_EQ(entry.subfolder, "") << entry.path;
   // one, two, the folder and one again: blank and missing lines are not visited.
   EXPECT_EQ(ReadProgress(context.job).currentNumber, 4);
+  ASSERT_EQ(context.inputs.Skipped().size(), 1u);
+  EXPECT_EQ(context.inputs.Skipped()[0].path, scratch.path() + "missing.psd");
+  EXPECT_EQ(context.inputs.Skipped()[0].reason, "the file does not exist");
+}
+
+TEST_F(InputCollectionTest, ListLinesHoldingANulAreNamedByTheirNumber) {
+  const std::string one = scratch.WriteFile("one.psd", "not empty");
+  // Cut at its NUL, the second line would name one.psd.
+  const std::string list =
+      scratch.WriteFile("list.txt", "\n" + one + std::string("\0.bak", 5) + "\n" + one + "\n");
+
+  EXPECT_EQ(RunListImport(list), 1);
+  ASSERT_EQ(context.inputs.Skipped().size(), 1u);
+  EXPECT_EQ(context.inputs.Skipped()[0].path, list);
+  EXPECT_EQ(context.inputs.Skipped()[0].reason, "line 2 holds a NUL byte, which no path can hold");
 }
 
 // UTF-16 bytes of `units` with a leading byte-order mark.
@@ -192,8 +224,28 @@ TEST_F(InputCollectionTest, ListWithAUtf8MarkFindsItsFirstLine) {
   EXPECT_EQ(RunListImport(scratch.WriteFile("list.txt", "\xEF\xBB\xBF" + path + "\n")), 1);
 }
 
-TEST_F(InputCollectionTest, UnreadableListAddsNothing) {
-  EXPECT_EQ(RunListImport(scratch.path() + "missing.txt"), 0);
+TEST_F(InputCollectionTest, UnreadableListAddsNothingAndSaysWhy) {
+  const std::string pipe = scratch.path() + "pipe.txt";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  struct Case {
+    std::string list;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {scratch.path() + "missing.txt", "the list file cannot be read: No such file or directory"},
+      // Opened without waiting for a writer.
+      {pipe, "the list file cannot be read: it is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    Context fresh;
+    fresh.formats.SupportedExtensions = {"psd"};
+    fresh.run.CurrentInput = c.list;
+    StartTask(fresh.job, [&] { ImportListTask(fresh); });
+    EXPECT_EQ(ReadProgress(fresh.job).count, 0) << c.list;
+    ASSERT_EQ(fresh.inputs.Skipped().size(), 1u) << c.list;
+    EXPECT_EQ(fresh.inputs.Skipped()[0].path, c.list);
+    EXPECT_EQ(fresh.inputs.Skipped()[0].reason, c.reason);
+  }
 }
 
 }  // namespace

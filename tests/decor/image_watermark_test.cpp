@@ -7,6 +7,8 @@
 
 #include "decor/watermark.h"
 #include "support/bitmap_probe.h"
+#include "support/picture_fixtures.h"
+#include "support/psd_writer.h"
 
 namespace pictavo {
 namespace {
@@ -34,9 +36,12 @@ class ImageWatermarkTest : public ::testing::Test {
     ASSERT_TRUE(FreeImage_Save(format, picture.get(), settings_.WatermarkImage.c_str(), 0));
   }
 
+  // Loads the picture as a run does, then draws it on a 640 x 480 image.
   Bitmap Apply(Pixel background = kGrey, int bpp = 24) {
+    const std::string why = LoadWatermarkPicture(settings_, decor_);
+    EXPECT_EQ(why, "");
     return ApplyWatermark(test::SolidBitmap(640, 480, bpp, background), settings_, run_, file_,
-                          decor_, 640, 480);
+                          decor_, 640, 480, failure_);
   }
 
   std::filesystem::path folder_;
@@ -44,6 +49,7 @@ class ImageWatermarkTest : public ::testing::Test {
   RunState run_;
   FileJob file_;
   DecorResources decor_;
+  std::string failure_;
 };
 
 // Fills the rectangle [x0, x1) x [y0, y1) of a bitmap, top-down.
@@ -147,12 +153,54 @@ TEST_F(ImageWatermarkTest, OffsetsAtOrPastTheRoomGiveNoWatermark) {
   }
 }
 
-TEST_F(ImageWatermarkTest, MissingPictureLeavesTheImageAs24Bits) {
+// The picture is decoded once for the run: files converted after it is gone
+// (or changed) still get the picture the run started with.
+TEST_F(ImageWatermarkTest, ThePictureIsReadOnceAndServesEveryFile) {
+  UsePicture(test::SolidBitmap(50, 40, 24, kRed), FIF_PNG, "mark.png");
+  ASSERT_EQ(LoadWatermarkPicture(settings_, decor_), "");
+  std::filesystem::remove(settings_.WatermarkImage);
+  for (Pixel background : {kGrey, kBlue}) {
+    Bitmap out = ApplyWatermark(test::SolidBitmap(640, 480, 24, background), settings_, run_, file_,
+                                decor_, 640, 480, failure_);
+    ASSERT_TRUE(out) << failure_;
+    EXPECT_EQ(PixelAt(out.get(), 600, 450), kRed);
+    EXPECT_EQ(PixelAt(out.get(), 560, 450), background);
+  }
+}
+
+TEST_F(ImageWatermarkTest, PicturesThatCannotBeUsedAreNotLoadedAndSayWhy) {
+  std::vector<test_support::PictureCase> cases = test_support::MakeRefusedPictures();
+  cases.push_back({"empty.png", {}, "the picture file is empty"});
+  for (const test_support::PictureCase& c : cases) {
+    settings_.WatermarkImage = (folder_ / c.name).string();
+    ASSERT_TRUE(test_support::WriteFile(settings_.WatermarkImage, c.bytes));
+    const std::string why = LoadWatermarkPicture(settings_, decor_);
+    EXPECT_NE(why.find(c.reason), std::string::npos) << c.name << ": " << why;
+    EXPECT_FALSE(decor_.picture) << c.name;
+  }
+}
+
+// Decoding fits 16 MB; turning the 1000 x 1000 layer by 45 degrees does not.
+TEST_F(ImageWatermarkTest, TurningTheLayerCountsAgainstTheBudgetToo) {
+  UsePicture(test::SolidBitmap(1000, 1000, 24, kRed), FIF_PNG, "square.png");
+  settings_.MaxMemory = 16;
+  EXPECT_EQ(LoadWatermarkPicture(settings_, decor_), "");
+  settings_.WatermarkImageRotation = 45;
+  const std::string why = LoadWatermarkPicture(settings_, decor_);
+  EXPECT_TRUE(why.starts_with("the watermark layer needs ")) << why;
+  EXPECT_TRUE(why.ends_with(" MB, more than the limit of 16 MB")) << why;
+  EXPECT_FALSE(decor_.picture);
+}
+
+// A file never goes out without the picture it was to carry.
+TEST_F(ImageWatermarkTest, MissingPictureIsNotLoadedAndFailsTheImage) {
   settings_.WatermarkImage = (folder_ / "gone.png").string();
-  Bitmap out = Apply(kGrey, 32);
-  ASSERT_TRUE(out);
-  EXPECT_EQ(out.Bpp(), 24u);
-  EXPECT_EQ(PixelAt(out.get(), 600, 450), kGrey);
+  EXPECT_EQ(LoadWatermarkPicture(settings_, decor_),
+            "cannot open the picture: No such file or directory");
+  EXPECT_FALSE(decor_.picture);
+  EXPECT_FALSE(ApplyWatermark(test::SolidBitmap(64, 48, 32, kGrey), settings_, run_, file_, decor_,
+                              64, 48, failure_));
+  EXPECT_EQ(failure_, "the watermark picture is not loaded");
 }
 
 TEST_F(ImageWatermarkTest, FrameBoundaryKeepsThePictureInsideTheFrame) {

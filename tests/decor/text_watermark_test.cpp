@@ -31,9 +31,10 @@ class TextWatermarkTest : public ::testing::Test {
     file_.resultHeight = 480;
   }
 
-  Bitmap Layer() { return BuildTextLayer(settings_, run_, file_, decor_.font.get()); }
+  Bitmap Layer() { return BuildTextLayer(settings_, run_, file_, decor_.font.get(), 0, failure_); }
   Bitmap Apply(int w = 640, int h = 480) {
-    return ApplyWatermark(test::SolidBitmap(w, h, 24, kGrey), settings_, run_, file_, decor_, w, h);
+    return ApplyWatermark(test::SolidBitmap(w, h, 24, kGrey), settings_, run_, file_, decor_, w, h,
+                          failure_);
   }
   // An opaque red box background makes the box visible on the image.
   void OpaqueRedBox() {
@@ -47,6 +48,7 @@ class TextWatermarkTest : public ::testing::Test {
   DecorResources decor_;
   gfx::FontSpec font_;
   gfx::TextExtent line_;
+  std::string failure_;
 };
 
 TEST_F(TextWatermarkTest, OneLineBoxIsTheTextSizePlusPadding) {
@@ -280,18 +282,75 @@ TEST_F(TextWatermarkTest, RotationBy90TurnsTheBoxOnItsSide) {
   EXPECT_EQ(PixelAt(out.get(), 10 + h, 10), kGrey);
 }
 
-TEST_F(TextWatermarkTest, NoFontOrNoSwitchLeavesTheImageWithoutWatermark) {
+// A file never goes out without the text it was to carry.
+TEST_F(TextWatermarkTest, NoFontFailsTheImageAndNoSwitchLeavesItAlone) {
   OpaqueRedBox();
   decor_.font.reset();
-  Bitmap out =
-      ApplyWatermark(test::SolidBitmap(64, 48, 32, kGrey), settings_, run_, file_, decor_, 64, 48);
-  EXPECT_EQ(out.Bpp(), 24u);
-  EXPECT_EQ(PixelAt(out.get(), 50, 35), kGrey);
+  EXPECT_FALSE(Apply(64, 48));
+  EXPECT_EQ(failure_, "the watermark font is not loaded");
+  failure_.clear();
   settings_.DoWatermark = 0;
-  EXPECT_EQ(ApplyWatermark(test::SolidBitmap(8, 8, 32, kGrey), settings_, run_, file_, decor_, 8, 8)
+  EXPECT_EQ(ApplyWatermark(test::SolidBitmap(8, 8, 32, kGrey), settings_, run_, file_, decor_, 8, 8,
+                           failure_)
                 .Bpp(),
             32u);
-  EXPECT_FALSE(ApplyWatermark(Bitmap(), settings_, run_, file_, decor_, 8, 8));
+  EXPECT_FALSE(ApplyWatermark(Bitmap(), settings_, run_, file_, decor_, 8, 8, failure_));
+  EXPECT_EQ(failure_, "");
+}
+
+// Cairo draws no surface above 32767 pixels a side, and the layer must fit
+// the memory budget beside the image: beyond either, the file fails with the
+// reason instead of going out without its text. The font, line and length
+// limits are found before the text is laid out at all.
+TEST_F(TextWatermarkTest, TextBeyondWhatALayerCanHoldFailsWithItsReason) {
+  std::string long_text;
+  for (int i = 0; i < 12000; ++i) long_text += "abcdefgh ";
+  std::string many_lines;
+  for (int i = 0; i < 40000; ++i) many_lines += "%eol%";
+  struct Case {
+    const char* name;
+    std::string text;
+    int points;
+    int padding;
+    int megabytes;
+    std::string reason;
+  };
+  const std::string side = "more than the 32767 pixels a side a watermark can have";
+  const Case cases[] = {
+      {"font of 100000 points", "Hi", 100000, 10, 1024,
+       "the watermark font is 133333 pixels high, " + side},
+      {"1600 characters at 40 points", std::string(1600, 'W'), 40, 10, 1024,
+       "the watermark text would be "},
+      {"108 KB of text", long_text, 14, 10, 1024,
+       "a line of the watermark text has 108000 characters at 19 pixels, " + side},
+      {"40001 lines", many_lines, 14, 10, 1024, "the watermark text has 40001 lines, " + side},
+      {"padding near the integer limit", "Hi", 14, 1 << 30, 1024,
+       "the watermark text would be 2147483647 x 2147483647 pixels, " + side},
+      {"a layer beyond the budget", "Hello", 700, 10, 1, "drawing the watermark text needs "},
+  };
+  for (const Case& c : cases) {
+    settings_.WatermarkText = c.text;
+    settings_.FontSize = c.points;
+    settings_.TextPadding = c.padding;
+    settings_.MaxMemory = c.megabytes;
+    ASSERT_TRUE(LoadWatermarkFont(settings_, decor_)) << c.name;
+    failure_.clear();
+    EXPECT_FALSE(Layer()) << c.name;
+    EXPECT_NE(failure_.find(c.reason), std::string::npos) << c.name << ": " << failure_;
+    failure_.clear();
+    EXPECT_FALSE(Apply()) << c.name;
+    EXPECT_NE(failure_.find(c.reason), std::string::npos) << c.name << ": " << failure_;
+  }
+  // Within the limits a large text is drawn, and cropped to the image.
+  settings_.WatermarkText = std::string(100, 'W');
+  settings_.FontSize = 40;
+  settings_.TextPadding = 10;
+  settings_.MaxMemory = 1024;
+  ASSERT_TRUE(LoadWatermarkFont(settings_, decor_));
+  failure_.clear();
+  EXPECT_GT(Layer().Width(), 640u);
+  EXPECT_TRUE(Apply());
+  EXPECT_EQ(failure_, "");
 }
 
 TEST_F(TextWatermarkTest, MacrosTakeEachFilesOwnValues) {

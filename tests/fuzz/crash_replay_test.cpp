@@ -29,9 +29,13 @@ void PrintTo(const FuzzTarget& target, std::ostream* out) {
 }
 
 const FuzzTarget kTargets[] = {
-    {"command_line_fuzz", FuzzCommandLine},   {"ini_file_fuzz", FuzzIniFile},
-    {"list_file_fuzz", FuzzListFile},         {"psd_validator_fuzz", FuzzPsdValidator},
-    {"settings_file_fuzz", FuzzSettingsFile}, {"psd_layers_fuzz", FuzzPsdLayers},
+    {"command_line_fuzz", FuzzCommandLine},
+    {"ini_file_fuzz", FuzzIniFile},
+    {"list_file_fuzz", FuzzListFile},
+    {"psd_validator_fuzz", FuzzPsdValidator},
+    {"settings_file_fuzz", FuzzSettingsFile},
+    {"psd_layers_fuzz", FuzzPsdLayers},
+    {"watermark_picture_fuzz", FuzzWatermarkPicture},
 };
 
 const fs::path kFuzzFolder = PICTAVO_FUZZ_FOLDER;

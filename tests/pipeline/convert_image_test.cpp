@@ -358,6 +358,36 @@ TEST_F(ConvertImageTest, DocumentBeyondTheMemoryBudgetIsRefused) {
   EXPECT_EQ(file.loadedBpp, 0);
 }
 
+// The decoded document fits the budget, its turned canvases do not: the
+// file is refused from its header, before a pixel is loaded.
+TEST_F(ConvertImageTest, ARotationBeyondTheBudgetIsRefusedBeforeLoading) {
+  settings_.MaxMemory = 1;  // megabytes; 400 x 400 x 3 bytes decode into 0.5
+  settings_.DoImageRotation = 1;
+  settings_.TransformImageRotation = 45;
+  FileJob file;
+  EXPECT_FALSE(Convert(WriteDocument("turned.psd", RgbSpec(400, 400), kRgbQuadrants), file));
+  EXPECT_EQ(file.failure,
+            "converting the document needs 3 MB at its peak, more than the limit of 1 MB");
+  EXPECT_EQ(file.loadedBpp, 0);
+  EXPECT_TRUE(ScratchFolder::Entries(OutputFolder()).empty());
+}
+
+// A file never goes out without the watermark it was to carry.
+TEST_F(ConvertImageTest, AWatermarkTooLargeToDrawFailsTheFileWithItsReason) {
+  settings_.DoWatermark = 1;
+  settings_.WatermarkText = std::string(1600, 'W');
+  settings_.FontSize = 40;
+  ASSERT_TRUE(LoadWatermarkFont(settings_, decor_));
+  FileJob file;
+  EXPECT_FALSE(Convert(WriteDocument("marked.psd", RgbSpec(64, 48), kRgbQuadrants), file));
+  EXPECT_TRUE(file.failure.starts_with("the watermark text would be ")) << file.failure;
+  EXPECT_TRUE(
+      file.failure.ends_with(" pixels, more than the 32767 pixels a side a watermark "
+                             "can have"))
+      << file.failure;
+  EXPECT_TRUE(ScratchFolder::Entries(OutputFolder()).empty());
+}
+
 TEST_F(ConvertImageTest, MissingInputSaysWhy) {
   FileJob file;
   EXPECT_FALSE(Convert(Input("absent.psd"), file));
@@ -419,7 +449,11 @@ TEST_F(ConvertImageTest, ResizeBeyondTheMemoryBudgetFailsWithTheReason) {
   settings_.ImageHeight = 100000;
   FileJob file;
   EXPECT_FALSE(Convert(WriteDocument("doc.psd", RgbSpec(8, 8), kRgbQuadrants), file));
-  EXPECT_EQ(file.failure, "the resized image would be larger than the memory budget");
+  // Refused from the header, before the document is loaded.
+  EXPECT_EQ(file.loadedBpp, 0);
+  EXPECT_TRUE(file.failure.starts_with("converting the document needs ")) << file.failure;
+  EXPECT_TRUE(file.failure.ends_with(" MB at its peak, more than the limit of 1024 MB"))
+      << file.failure;
   EXPECT_TRUE(ScratchFolder::Entries(OutputFolder()).empty());
 }
 

@@ -94,6 +94,21 @@ TEST(RotationTest, SixteenBitGreyIsScaledRatherThanLost) {
   EXPECT_EQ(PixelAt(out, 1, 0), (Rgb{0, 0, 0}));
 }
 
+// The bitmap in hand is measured too, whatever its header promised: a
+// 600 x 600 image turned by 45 degrees holds about 5 MB of canvases at once.
+TEST(RotationTest, ARotationBeyondTheBudgetIsRefusedOnTheBitmapInHand) {
+  for (int type : {0, 1}) {
+    Settings s = RotationSettings(45, type);
+    s.MaxMemory = 4;  // megabytes
+    Bitmap in = SolidImage(600, 600, kGreen);
+    EXPECT_GT(RotationBytes(in, s), 4u << 20) << type;
+    EXPECT_FALSE(ApplyRotation(std::move(in), s)) << type;
+    s.MaxMemory = 8;
+    EXPECT_TRUE(ApplyRotation(SolidImage(600, 600, kGreen), s)) << type;
+  }
+  EXPECT_EQ(RotationBytes(SolidImage(600, 600, kGreen), RotationSettings(0, 0)), 0u);
+}
+
 TEST(RotationTest, UnknownTypeOnlyWidensTheDepth) {
   Bitmap out = ApplyRotation(GreyRamp(64, 48), RotationSettings(45, 2));
   ASSERT_TRUE(out);
