@@ -28,7 +28,7 @@ const Context& PreparedContext() {
   static const Context* prepared = [] {
     auto* context = new Context;
     ResetRunState(*context);
-    ApplyDefaults(context->settings, context->formats, /*command_line=*/true);
+    ApplyDefaults(context->settings, EnabledFormatsOf(context->formats), /*command_line=*/true);
     return context;
   }();
   return *prepared;
@@ -130,8 +130,8 @@ int FuzzCommandLine(const uint8_t* data, size_t size) {
              again.run.OutputFolder == context.run.OutputFolder &&
              again.run.OutputExtension == context.run.OutputExtension &&
              again.run.RunMode == context.run.RunMode);
-  FUZZ_CHECK(SettingsFileText(again.settings, again.formats) ==
-             SettingsFileText(context.settings, context.formats));
+  FUZZ_CHECK(SettingsFileText(again.settings, EnabledFormatsOf(again.formats)) ==
+             SettingsFileText(context.settings, EnabledFormatsOf(context.formats)));
   return 0;
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "batch/list_file.h"
+#include "batch/collection/list_file.h"
 #include "fuzz_target.h"
 
 namespace pictavo::fuzz {

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/keywords.h"
 #include "app/long_options.h"
 #include "settings/defaults.h"
+#include "settings/keywords.h"
 #include "settings/settings_file.h"
 #include "support/picture_fixtures.h"
 #include "support/psd_corruptions.h"
@@ -48,8 +48,9 @@ bool IniSeeds(const fs::path& folder) {
 bool SettingsFileSeeds(const fs::path& folder) {
   const pictavo::FormatTables formats;
   pictavo::Settings settings;
-  pictavo::ApplyDefaults(settings, formats, /*command_line=*/false);
-  bool ok = Write(folder, "defaults.ini", pictavo::SettingsFileText(settings, formats));
+  pictavo::ApplyDefaults(settings, EnabledFormatsOf(formats), /*command_line=*/false);
+  bool ok = Write(folder, "defaults.ini",
+                  pictavo::SettingsFileText(settings, pictavo::EnabledFormatsOf(formats)));
   ok &= Write(folder, "version10.ini",
               "[General]\nCFG=10\n[Input]\nPSD Color Model=2\n[Advanced]\nFilename Mask=%name%\n"
               "[File]\nCsvDelimiter=tab\n"sv);

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "formats/format_settings.h"
+#include "formats/format_tables.h"
 #include "formats/psd_validator.h"
 #include "fuzz_target.h"
 #include "settings/defaults.h"
@@ -46,7 +47,7 @@ void CountAcceptedKind(const PsdHeader& h, uint16_t compression, bool decoded) {
 int LoadFlags(size_t size) {
   static const Settings defaults = [] {
     Settings s;
-    ApplyDefaults(s, FormatTables{}, /*command_line=*/true);
+    ApplyDefaults(s, EnabledFormatsOf(FormatTables{}), /*command_line=*/true);
     return s;
   }();
   Settings settings = defaults;

@@ -3,6 +3,7 @@
 // Whatever a file held, saving the settings must keep them: the second
 // reading gives the same settings, so its text is the same.
 
+#include "formats/format_tables.h"
 #include "fuzz_target.h"
 #include "settings/defaults.h"
 #include "settings/settings_file.h"
@@ -14,7 +15,7 @@ namespace {
 const Settings& StartingSettings(const FormatTables& formats) {
   static const Settings* settings = [&] {
     auto* s = new Settings;
-    ApplyDefaults(*s, formats, /*command_line=*/false);
+    ApplyDefaults(*s, EnabledFormatsOf(formats), /*command_line=*/false);
     return s;
   }();
   return *settings;
@@ -25,13 +26,13 @@ const Settings& StartingSettings(const FormatTables& formats) {
 int FuzzSettingsFile(const uint8_t* data, size_t size) {
   static const FormatTables formats;
   Settings read = StartingSettings(formats);
-  ApplySettingsFile(IniFile::Parse(AsText(data, size)), read, formats);
-  const std::string written = SettingsFileText(read, formats);
+  ApplySettingsFile(IniFile::Parse(AsText(data, size)), read, EnabledFormatsOf(formats));
+  const std::string written = SettingsFileText(read, EnabledFormatsOf(formats));
   FUZZ_CHECK(IsValidUtf8(written));
 
   Settings reread = StartingSettings(formats);
-  ApplySettingsFile(IniFile::Parse(written), reread, formats);
-  const std::string rewritten = SettingsFileText(reread, formats);
+  ApplySettingsFile(IniFile::Parse(written), reread, EnabledFormatsOf(formats));
+  const std::string rewritten = SettingsFileText(reread, EnabledFormatsOf(formats));
   if (rewritten != written) {
     // Name the first line that changed; the whole texts are long.
     size_t at = 0;

@@ -1,9 +1,9 @@
 #include "app/dispatcher.h"
 
 #include "app/command_line.h"
+#include "app/console_run.h"
 #include "app/help_text.h"
 #include "app/parameters.h"
-#include "batch/batch_driver.h"
 #include "platform/console.h"
 #include "platform/console_title.h"
 #include "platform/key_press.h"
@@ -15,7 +15,7 @@ namespace {
 void Prepare(Context& context) {
   context.formats = FormatTables{};
   ResetRunState(context);
-  ApplyDefaults(context.settings, context.formats, /*command_line=*/true);
+  ApplyDefaults(context.settings, EnabledFormatsOf(context.formats), /*command_line=*/true);
   context.messages.Build();
 }
 

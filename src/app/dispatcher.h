@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/context.h"
+#include "batch/context.h"
 
 namespace pictavo {
 

@@ -2,8 +2,8 @@
 
 #include <random>
 
-#include "app/message_table.h"
 #include "platform/process.h"
+#include "settings/message_table.h"
 
 namespace pictavo {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <variant>
 
-#include "app/keywords.h"
+#include "settings/keywords.h"
 #include "settings/settings.h"
 
 namespace pictavo {

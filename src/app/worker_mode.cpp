@@ -8,8 +8,8 @@
 #include <new>
 #include <string>
 
-#include "batch/worker_process.h"
-#include "batch/worker_service.h"
+#include "batch/workers/worker_process.h"
+#include "batch/workers/worker_service.h"
 
 namespace pictavo {
 namespace {

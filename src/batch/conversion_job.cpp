@@ -1,7 +1,5 @@
 #include "batch/conversion_job.h"
 
-#include <thread>
-
 namespace pictavo {
 
 JobProgress ReadProgress(ConversionJob& job) {
@@ -9,7 +7,7 @@ JobProgress ReadProgress(ConversionJob& job) {
   return {job.currentNumber, job.currentFile, job.lastDuration, job.count};
 }
 
-void StartTask(ConversionJob& job, const std::function<void()>& task) {
+TaskThread StartTask(ConversionJob& job, std::function<void()> task) {
   {
     std::lock_guard<std::mutex> guard(job.lock);
     job.currentNumber = 0;
@@ -17,8 +15,11 @@ void StartTask(ConversionJob& job, const std::function<void()>& task) {
     job.count = 0;
   }
   job.running = true;
-  std::thread worker(task);
-  worker.join();
+  job.finished = false;
+  return TaskThread(std::thread([&job, task = std::move(task)] {
+    task();
+    job.finished = true;
+  }));
 }
 
 }  // namespace pictavo

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/message_table.h"
+#include "settings/message_table.h"
 
 namespace pictavo {
 

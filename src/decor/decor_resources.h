@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "pipeline/bitmap.h"
+#include "image/bitmap.h"
 #include "settings/settings.h"
 
 namespace pictavo {

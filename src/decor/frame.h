@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pipeline/bitmap.h"
+#include "image/bitmap.h"
 #include "settings/settings.h"
 
 namespace pictavo {

@@ -15,7 +15,7 @@
 #include "gfx/compose.h"
 #include "gfx/layer_transfer.h"
 #include "gfx/picture.h"
-#include "pipeline/peak_memory.h"
+#include "image/bitmap_costs.h"
 
 namespace pictavo {
 namespace {

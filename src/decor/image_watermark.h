@@ -3,8 +3,8 @@
 #include <string>
 
 #include "gfx/raster.h"
-#include "pipeline/bitmap.h"
-#include "pipeline/peak_memory.h"
+#include "image/bitmap.h"
+#include "image/bitmap_costs.h"
 #include "settings/settings.h"
 
 namespace pictavo {

@@ -4,7 +4,7 @@
 // straight-alpha bitmap) exists: rotation, cropping to the room, placing at
 // one of nine positions, and compositing onto the image.
 
-#include "pipeline/bitmap.h"
+#include "image/bitmap.h"
 #include "settings/settings.h"
 
 namespace pictavo {

@@ -5,7 +5,6 @@
 #include <climits>
 #include <cmath>
 
-#include "batch/output_naming.h"
 #include "decor/color_value.h"
 #include "decor/decor_colors.h"
 #include "decor/placement.h"
@@ -16,7 +15,8 @@
 #include "gfx/flood_fill.h"
 #include "gfx/layer_transfer.h"
 #include "gfx/shapes.h"
-#include "pipeline/peak_memory.h"
+#include "image/bitmap_costs.h"
+#include "settings/file_macros.h"
 
 namespace pictavo {
 namespace {

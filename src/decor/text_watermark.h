@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "batch/file_job.h"
 #include "gfx/text.h"
-#include "pipeline/bitmap.h"
+#include "image/bitmap.h"
+#include "settings/file_job.h"
 #include "settings/run_state.h"
 #include "settings/settings.h"
 

@@ -2,7 +2,7 @@
 
 #include "decor/placement.h"
 #include "decor/text_watermark.h"
-#include "pipeline/peak_memory.h"
+#include "image/bitmap_costs.h"
 
 namespace pictavo {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "batch/file_job.h"
 #include "decor/decor_resources.h"
-#include "pipeline/bitmap.h"
+#include "image/bitmap.h"
+#include "settings/file_job.h"
 #include "settings/run_state.h"
 #include "settings/settings.h"
 

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "settings/defaults.h"
+
 namespace pictavo {
 
 struct InputFormatRow {
@@ -48,6 +50,9 @@ struct FormatTables {
   std::vector<std::string> SupportedExtensions =
       SupportedExtensionsOf(InputFormatTable, EnabledInputFormats);
 };
+
+// The enabled keys, as the settings record and its file name them.
+EnabledFormats EnabledFormatsOf(const FormatTables& formats);
 
 // Rebuilds SupportedExtensions from the enabled input formats.
 void BuildSupportedExtensions(FormatTables& formats);

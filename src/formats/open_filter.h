@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/message_table.h"
 #include "formats/format_tables.h"
+#include "settings/message_table.h"
 
 namespace pictavo {
 

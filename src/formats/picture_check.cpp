@@ -1,5 +1,7 @@
 #include "formats/picture_check.h"
 
+#include "image/bitmap_costs.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -25,11 +27,6 @@ uint32_t Le32(const uint8_t* p) {
 }
 uint16_t Le16(const uint8_t* p) {
   return static_cast<uint16_t>(p[1] << 8 | p[0]);
-}
-
-// Bytes of a FreeImage bitmap: rows padded to four bytes.
-uint64_t BitmapBytes(uint64_t w, uint64_t h, unsigned bits) {
-  return (w * bits + 31) / 32 * 4 * h;
 }
 
 std::string SizeText(uint64_t w, uint64_t h) {

@@ -14,6 +14,10 @@ std::vector<std::string> SupportedExtensionsOf(std::span<const InputFormatRow> t
   return extensions;
 }
 
+EnabledFormats EnabledFormatsOf(const FormatTables& formats) {
+  return {formats.EnabledInputFormats, formats.EnabledOutputFormats};
+}
+
 void BuildSupportedExtensions(FormatTables& formats) {
   formats.SupportedExtensions =
       SupportedExtensionsOf(formats.InputFormatTable, formats.EnabledInputFormats);

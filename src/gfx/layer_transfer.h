@@ -6,7 +6,7 @@
 #include <FreeImage.h>
 
 #include "gfx/raster.h"
-#include "pipeline/bitmap.h"
+#include "image/bitmap.h"
 
 namespace pictavo::gfx {
 

@@ -3,7 +3,7 @@
 #include <FreeImage.h>
 
 #include "gfx/layer_transfer.h"
-#include "pipeline/bitmap.h"
+#include "image/bitmap.h"
 
 namespace pictavo::gfx {
 namespace {

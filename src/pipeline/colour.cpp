@@ -1,6 +1,7 @@
 #include "pipeline/colour.h"
 
-#include "pipeline/bitmap_convert.h"
+#include "image/bitmap_convert.h"
+#include "pipeline/normalise.h"
 
 namespace pictavo {
 namespace {

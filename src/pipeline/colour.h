@@ -2,7 +2,7 @@
 
 #include <FreeImage.h>
 
-#include "pipeline/bitmap.h"
+#include "image/bitmap.h"
 #include "settings/settings.h"
 
 // The colour steps, in pipeline order: adjustment, greyscale, threshold,

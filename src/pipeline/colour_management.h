@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "formats/psd_validator.h"
-#include "pipeline/bitmap.h"
+#include "image/bitmap.h"
 
 namespace pictavo {
 

@@ -1,6 +1,5 @@
 #include "pipeline/convert_image.h"
 
-#include "batch/output_naming.h"
 #include "decor/frame.h"
 #include "decor/watermark.h"
 #include "formats/pixel_budget.h"
@@ -12,6 +11,7 @@
 #include "pipeline/output_depth.h"
 #include "pipeline/peak_memory.h"
 #include "pipeline/save.h"
+#include "settings/file_macros.h"
 
 namespace pictavo {
 namespace {

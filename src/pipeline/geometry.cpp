@@ -5,7 +5,8 @@
 
 #include "decor/color_value.h"
 #include "formats/psd_validator.h"
-#include "pipeline/bitmap_convert.h"
+#include "image/bitmap_convert.h"
+#include "pipeline/normalise.h"
 #include "pipeline/peak_memory.h"
 
 namespace pictavo {

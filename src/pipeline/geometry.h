@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "pipeline/bitmap.h"
+#include "image/bitmap.h"
 #include "settings/settings.h"
 
 // The geometry steps: rotation, resizing and flipping.

@@ -29,7 +29,7 @@
 #include <string>
 
 #include "formats/psd_reader.h"
-#include "pipeline/bitmap.h"
+#include "image/bitmap.h"
 
 namespace pictavo {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "pipeline/bitmap.h"
+#include "image/bitmap.h"
 #include "pipeline/colour_management.h"
 #include "settings/settings.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "pipeline/bitmap.h"
+#include "image/bitmap.h"
 
 // How images of more than 8 bits per channel become the plain 8-bit images
 // that the colour steps, the frame and the watermarks expect. Same contract
@@ -28,5 +28,12 @@ Bitmap NormaliseGrey(Bitmap image);
 // channel) becomes 24-bit RGB through Drago's adaptive logarithmic operator
 // with gamma 1.0 and exposure 0.0; alpha is dropped.
 Bitmap ToneMapDeepColour(Bitmap image);
+
+// 24-bit RGB of any bitmap. FreeImage widens and narrows standard bitmaps and
+// 16-bit-per-channel colour directly; it has no direct way for 16- and 32-bit
+// greyscale or floating-point images, which therefore take the same road the
+// tone-mapped reading above takes (linear scaling of grey, tone mapping of
+// floating-point colour) instead of being lost.
+Bitmap To24Bits(Bitmap image);
 
 }  // namespace pictavo

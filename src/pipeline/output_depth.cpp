@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "formats/format_tables.h"
-#include "pipeline/bitmap_convert.h"
+#include "image/bitmap_convert.h"
 
 namespace pictavo {
 namespace {

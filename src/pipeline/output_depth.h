@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "pipeline/bitmap.h"
+#include "image/bitmap.h"
 
 namespace pictavo {
 

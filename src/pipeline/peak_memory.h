@@ -14,25 +14,10 @@
 #include <cstdint>
 
 #include "formats/psd_validator.h"
+#include "image/bitmap_costs.h"
 #include "settings/settings.h"
 
 namespace pictavo {
-
-// Bytes of a FreeImage bitmap of w x h at `bits` per pixel (rows padded to
-// four bytes).
-uint64_t BitmapBytes(uint64_t width, uint64_t height, unsigned bits);
-
-// Turning an image of w x h at `bits` per pixel by `angle` degrees with
-// FreeImage_Rotate, which grows the canvas to hold the turned image: the size
-// it gives, and what it holds beside the image it turns (a quarter-turned
-// copy for angles past 45 degrees, then two of its three sheared canvases at
-// a time).
-struct RotationCost {
-  uint64_t width = 0;
-  uint64_t height = 0;
-  uint64_t beside_bytes = 0;
-};
-RotationCost GrowingRotationCost(uint64_t width, uint64_t height, unsigned bits, int angle);
 
 // The rotation step of the pipeline (ApplyRotation) on an image of w x h at
 // `bits` per pixel, 24 or 32 as it turns them: the growing rotation, or the
@@ -40,13 +25,6 @@ RotationCost GrowingRotationCost(uint64_t width, uint64_t height, unsigned bits,
 // in doubles. Beside bytes 0 and the size unchanged when nothing is turned.
 RotationCost RotationStepCost(uint64_t width, uint64_t height, unsigned bits,
                               const Settings& settings);
-
-// The picture watermark a run holds for every file (DecorResources), as a
-// 32-bit layer after its rotation; 0 x 0 for other runs.
-struct HeldLayer {
-  uint64_t width = 0;
-  uint64_t height = 0;
-};
 
 // The most a conversion of the document with this header holds at once: the
 // bitmap FreeImage decodes (with the colour conversion and the 8-bit copy

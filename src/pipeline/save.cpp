@@ -11,7 +11,7 @@
 #include <memory>
 #include <string_view>
 
-#include "batch/part_files.h"
+#include "platform/part_files.h"
 
 namespace pictavo {
 namespace {

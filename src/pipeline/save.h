@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "pipeline/bitmap.h"
+#include "image/bitmap.h"
 
 namespace pictavo {
 

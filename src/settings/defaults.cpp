@@ -3,7 +3,6 @@
 #include <random>
 
 #include "platform/clock.h"
-#include "platform/process.h"
 
 namespace pictavo {
 
@@ -14,9 +13,11 @@ std::string VersionText() {
   return text;
 }
 
-std::string TitleString() { return std::string(kProductTitle) + " " + VersionText(); }
+std::string TitleString() {
+  return std::string(kProductTitle) + " " + VersionText();
+}
 
-void ApplyDefaults(Settings& s, const FormatTables& formats, bool command_line) {
+void ApplyDefaults(Settings& s, const EnabledFormats& formats, bool command_line) {
   // Keep the start-up and layout fields; everything else takes its code default.
   Settings fresh;
   fresh.SettingsPath = s.SettingsPath;
@@ -36,30 +37,14 @@ void ApplyDefaults(Settings& s, const FormatTables& formats, bool command_line) 
   // Without a display to centre on, the window opens at 100, 100.
   fresh.X = 100;
   fresh.Y = 100;
-  fresh.InputFormat = formats.EnabledInputFormats.empty() ? "" : formats.EnabledInputFormats[0];
-  fresh.OutputFormat = formats.EnabledOutputFormats.empty() ? "" : formats.EnabledOutputFormats[0];
+  fresh.InputFormat = formats.input.empty() ? "" : formats.input[0];
+  fresh.OutputFormat = formats.output.empty() ? "" : formats.output[0];
   s = std::move(fresh);
 }
 
 int32_t DrawRandomNumber() {
   static thread_local std::mt19937 engine{std::random_device{}()};
   return std::uniform_int_distribution<int32_t>(1, 99999)(engine);
-}
-
-void ResetRunState(Context& context) {
-  RunState& r = context.run;
-  RunState fresh;
-  fresh.RunMode = r.RunMode;
-  fresh.ResultWidth = r.ResultWidth;
-  fresh.ResultHeight = r.ResultHeight;
-  fresh.ConverterFrom = r.ConverterFrom;
-  fresh.ConverterTo = r.ConverterTo;
-  fresh.ProgramFolder = ProgramFolder();
-  fresh.RandomNumber = DrawRandomNumber();
-  fresh.FileCounter = 1;
-  r = std::move(fresh);
-  context.inputs.Clear();
-  BuildSupportedExtensions(context.formats);
 }
 
 }  // namespace pictavo

@@ -29,7 +29,7 @@ Overloaded(Ts...) -> Overloaded<Ts...>;
 // The value of every key that a file lacks. They are the window's code
 // defaults except for the version (0: a file without it is of the oldest
 // kind), the window position and proportional resizing.
-Settings FileDefaults(const FormatTables& formats) {
+Settings FileDefaults(const EnabledFormats& formats) {
   Settings defaults;
   ApplyDefaults(defaults, formats, /*command_line=*/false);
   defaults.CFG = 0;
@@ -142,7 +142,7 @@ std::string SettingsFilePath() {
   return folder + "/config.ini";
 }
 
-void ApplySettingsFile(const IniFile& file, Settings& s, const FormatTables& formats) {
+void ApplySettingsFile(const IniFile& file, Settings& s, const EnabledFormats& formats) {
   const Settings defaults = FileDefaults(formats);
   for (const SettingsKey& key : SettingsKeys()) {
     std::visit(
@@ -162,7 +162,7 @@ void ApplySettingsFile(const IniFile& file, Settings& s, const FormatTables& for
   ReadDelimiterWords(s);
 }
 
-bool ReadSettingsFile(Settings& settings, const FormatTables& formats) {
+bool ReadSettingsFile(Settings& settings, const EnabledFormats& formats) {
   const std::optional<IniFile> file =
       settings.SettingsPath.empty() ? std::nullopt : IniFile::Load(settings.SettingsPath);
   if (!file) {
@@ -174,7 +174,7 @@ bool ReadSettingsFile(Settings& settings, const FormatTables& formats) {
   return true;
 }
 
-std::string SettingsFileText(const Settings& s, const FormatTables& formats) {
+std::string SettingsFileText(const Settings& s, const EnabledFormats& formats) {
   std::string out = "\xEF\xBB\xBF";
   out.append(kLineEnd);
   for (const std::string_view group : SettingsGroups()) {
@@ -189,8 +189,8 @@ std::string SettingsFileText(const Settings& s, const FormatTables& formats) {
     };
     append_keys({});
     // The options of each enabled format, in the order the formats are listed.
-    const std::vector<std::string>* enabled = group == "Input"    ? &formats.EnabledInputFormats
-                                              : group == "Output" ? &formats.EnabledOutputFormats
+    const std::vector<std::string>* enabled = group == "Input"    ? &formats.input
+                                              : group == "Output" ? &formats.output
                                                                   : nullptr;
     if (enabled != nullptr) {
       for (auto format = enabled->begin(); format != enabled->end(); ++format) {
@@ -202,7 +202,7 @@ std::string SettingsFileText(const Settings& s, const FormatTables& formats) {
   return out;
 }
 
-bool WriteSettingsFile(const Settings& settings, const FormatTables& formats) {
+bool WriteSettingsFile(const Settings& settings, const EnabledFormats& formats) {
   if (settings.SettingsPath.empty()) return false;
   return ReplaceFile(settings.SettingsPath, SettingsFileText(settings, formats));
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "formats/format_tables.h"
+#include "settings/defaults.h"
 #include "settings/ini_file.h"
 #include "settings/settings.h"
 
@@ -18,18 +18,18 @@ std::string SettingsFilePath();
 // date. When the file cannot be opened the code defaults for the window are
 // applied instead and false is returned. Fields that the file does not hold
 // (the path, the layout values) are kept.
-bool ReadSettingsFile(Settings& settings, const FormatTables& formats);
+bool ReadSettingsFile(Settings& settings, const EnabledFormats& formats);
 
 // The reading of ReadSettingsFile over an already parsed file.
-void ApplySettingsFile(const IniFile& file, Settings& settings, const FormatTables& formats);
+void ApplySettingsFile(const IniFile& file, Settings& settings, const EnabledFormats& formats);
 
 // Writes `settings` to the file at settings.SettingsPath, replacing the old
 // file only once the new one is completely on disk. Returns false when the
 // file could not be written; the old file is then unchanged.
-bool WriteSettingsFile(const Settings& settings, const FormatTables& formats);
+bool WriteSettingsFile(const Settings& settings, const EnabledFormats& formats);
 
 // The exact bytes WriteSettingsFile writes: UTF-8 with a byte-order mark, CR LF
 // line ends, an empty first line, every group followed by a "; " line.
-std::string SettingsFileText(const Settings& settings, const FormatTables& formats);
+std::string SettingsFileText(const Settings& settings, const EnabledFormats& formats);
 
 }  // namespace pictavo

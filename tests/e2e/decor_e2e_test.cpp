@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "gfx/text.h"
-#include "pipeline/bitmap.h"
+#include "image/bitmap.h"
 #include "support/bitmap_probe.h"
 #include "support/psd_writer.h"
 #include "support/run_pictavo.h"

@@ -18,10 +18,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <thread>
 
 #include "app/dispatcher.h"
-#include "pipeline/bitmap.h"
+#include "image/bitmap.h"
 #include "pipeline/peak_memory.h"
 #include "support/bitmap_probe.h"
 #include "support/huge_documents.h"
@@ -270,21 +271,35 @@ TEST_F(MemoryBudget, ADocumentWhoseConversionWouldNotFitIsRefusedFromItsHeader) 
   }
 }
 
+// The text of /proc/<pid>/<what>, or "" when it cannot be read.
+std::string ProcText(const fs::path& process, const char* what) {
+  std::ifstream file(process / what, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+bool IsWorker(const fs::path& process) {
+  return ProcText(process, "cmdline").find("--internal-worker") != std::string::npos;
+}
+
+// The parent of a process, from the fourth field of its stat line.
+fs::path ParentOf(const fs::path& process) {
+  std::istringstream stat(ProcText(process, "stat"));
+  std::string pid, name, state, parent;
+  stat >> pid >> name >> state >> parent;
+  return fs::path("/proc") / parent;
+}
+
 // Worker processes of runs in `scratch` (found by the runtime folder in
-// their environment).
+// their environment). A task a worker clones (LeakSanitizer's tracer at the
+// end of a sanitizer build's worker) shares its command line and is not
+// counted.
 int WorkersOf(const ScratchDir& scratch) {
   int count = 0;
   const std::string marker = "XDG_RUNTIME_DIR=" + scratch.RuntimeDir();
   std::error_code error;
   for (const auto& entry : fs::directory_iterator("/proc", error)) {
-    std::ifstream cmdline(entry.path() / "cmdline", std::ios::binary);
-    const std::string args((std::istreambuf_iterator<char>(cmdline)),
-                           std::istreambuf_iterator<char>());
-    if (args.find("--internal-worker") == std::string::npos) continue;
-    std::ifstream environment(entry.path() / "environ", std::ios::binary);
-    const std::string env((std::istreambuf_iterator<char>(environment)),
-                          std::istreambuf_iterator<char>());
-    if (env.find(marker) != std::string::npos) ++count;
+    if (!IsWorker(entry.path()) || IsWorker(ParentOf(entry.path()))) continue;
+    if (ProcText(entry.path(), "environ").find(marker) != std::string::npos) ++count;
   }
   return count;
 }

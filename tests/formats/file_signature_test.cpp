@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "batch/scratch_folder.h"
+#include "support/scratch_folder.h"
 
 namespace pictavo {
 namespace {

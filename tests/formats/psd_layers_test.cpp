@@ -11,8 +11,8 @@
 #include <functional>
 #include <string_view>
 
-#include "batch/scratch_folder.h"
 #include "support/psd_writer.h"
+#include "support/scratch_folder.h"
 
 namespace pictavo {
 namespace {

@@ -7,10 +7,10 @@
 #include <iterator>
 #include <set>
 
-#include "batch/scratch_folder.h"
 #include "support/psd_corruptions.h"
 #include "support/psd_decode.h"
 #include "support/psd_writer.h"
+#include "support/scratch_folder.h"
 
 namespace pictavo {
 namespace {

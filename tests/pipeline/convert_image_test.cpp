@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "pipeline/scratch_folder.h"
 #include "support/pixel_probe.h"
 #include "support/psd_corruptions.h"
 #include "support/psd_decode.h"
 #include "support/psd_writer.h"
+#include "support/scratch_folder.h"
 
 namespace pictavo {
 namespace {
@@ -55,8 +55,8 @@ std::vector<double> Scaled(const std::vector<double>& fractions, uint16_t depth)
 
 class ConvertImageTest : public ::testing::Test {
  protected:
-  std::string Input(const std::string& name) const { return in_.Path() + name; }
-  std::string OutputFolder() const { return out_.Path(); }
+  std::string Input(const std::string& name) const { return in_.path() + name; }
+  std::string OutputFolder() const { return out_.path(); }
 
   // Writes `spec` with the quadrant fractions (of full scale) as `name`.
   std::string WriteDocument(const std::string& name, const PsdSpec& spec,
@@ -78,7 +78,7 @@ class ConvertImageTest : public ::testing::Test {
   Settings settings_;
   DecorResources decor_;
   ScratchFolder in_, out_;
-  RunState run_ = JpgRun(out_.Path());
+  RunState run_ = JpgRun(out_.path());
 };
 
 struct ModeCase {

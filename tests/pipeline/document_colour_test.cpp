@@ -13,10 +13,10 @@
 
 #include "pipeline/convert_image.h"
 #include "pipeline/icc_profiles.h"
-#include "pipeline/scratch_folder.h"
 #include "support/icc_fixtures.h"
 #include "support/pixel_probe.h"
 #include "support/psd_writer.h"
+#include "support/scratch_folder.h"
 
 namespace pictavo {
 namespace {
@@ -42,7 +42,7 @@ std::vector<uint8_t> ProfileOf(FIBITMAP* dib) {
 class DocumentColourTest : public ::testing::Test {
  protected:
   DocumentColourTest() {
-    run_.OutputFolder = out_.Path();
+    run_.OutputFolder = out_.path();
     run_.OutputExtension = "jpg";
     run_.OutputFif = FIF_JPEG;
     run_.SaveFlags = 100 | JPEG_SUBSAMPLING_444;
@@ -61,7 +61,7 @@ class DocumentColourTest : public ::testing::Test {
   // Writes a document whose quadrants hold the given stored values.
   std::string Write(const std::string& name, const PsdSpec& spec,
                     const std::array<std::vector<double>, 4>& quadrants) {
-    const std::string path = in_.Path() + name;
+    const std::string path = in_.path() + name;
     EXPECT_TRUE(
         test_support::WritePsdFile(path, spec,
                                    test_support::QuadrantPixels(spec, quadrants[0], quadrants[1],

@@ -14,11 +14,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "batch/scratch_folder.h"
 #include "formats/psd_layers.h"
 #include "support/bitmap_probe.h"
 #include "support/pixel_probe.h"
 #include "support/psd_writer.h"
+#include "support/scratch_folder.h"
 
 namespace pictavo {
 namespace {

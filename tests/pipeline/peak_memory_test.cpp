@@ -9,11 +9,11 @@
 #include <string>
 
 #include "decor/decor_resources.h"
-#include "pipeline/bitmap.h"
+#include "image/bitmap.h"
 #include "pipeline/convert_image.h"
-#include "pipeline/scratch_folder.h"
 #include "support/picture_fixtures.h"
 #include "support/psd_writer.h"
+#include "support/scratch_folder.h"
 
 namespace pictavo {
 namespace {
@@ -92,7 +92,7 @@ TEST(EstimatePeakBytesTest, CoversWhatAConversionHoldsAtOnce) {
   if (!ResetHighWaterMark() || HighWaterMark() == 0) GTEST_SKIP() << "no VmHWM to reset";
 
   ScratchFolder folder;
-  const std::string picture = folder.Path() + "mark.png";
+  const std::string picture = folder.path() + "mark.png";
   ASSERT_TRUE(
       test_support::WriteFile(picture, test_support::EncodedPicture(FIF_PNG, 1500, 1000, 32)));
   const PeakCase cases[] = {
@@ -153,7 +153,7 @@ TEST(EstimatePeakBytesTest, CoversWhatAConversionHoldsAtOnce) {
     spec.height = 1600;
     spec.mode = c.mode;
     spec.depth = c.depth;
-    const std::string document = folder.Path() + c.name + ".psd";
+    const std::string document = folder.path() + c.name + ".psd";
     ASSERT_TRUE(test_support::WritePsdFile(document, spec, [&](uint32_t x, uint32_t y, uint32_t) {
       return static_cast<double>((x * 7 + y * 3) % 200) / 255.0 * test_support::MaxSample(c.depth);
     }));
@@ -171,7 +171,7 @@ TEST(EstimatePeakBytesTest, CoversWhatAConversionHoldsAtOnce) {
                               BitmapBytes(held.width, held.height, 32);
 
     RunState run;
-    run.OutputFolder = folder.Path();
+    run.OutputFolder = folder.path();
     run.OutputExtension = "jpg";
     run.OutputFif = FIF_JPEG;
     run.SaveFlags = 90;

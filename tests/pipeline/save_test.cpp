@@ -10,8 +10,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "pipeline/scratch_folder.h"
 #include "pipeline/test_images.h"
+#include "support/scratch_folder.h"
 
 namespace pictavo {
 namespace {
@@ -33,9 +33,9 @@ std::string ReadFile(const std::string& path) {
 
 class SaveImageTest : public ::testing::Test {
  protected:
-  std::string Target() const { return folder_.Path() + "out.jpg"; }
+  std::string Target() const { return folder_.path() + "out.jpg"; }
   void WriteOldFile() const { std::ofstream(Target(), std::ios::binary) << kOldContent; }
-  std::vector<std::string> Entries() const { return ScratchFolder::Entries(folder_.Path()); }
+  std::vector<std::string> Entries() const { return ScratchFolder::Entries(folder_.path()); }
 
   ScratchFolder folder_;
 };
@@ -67,7 +67,7 @@ TEST_F(SaveImageTest, NewFileGetsTheUsualModeNotThePrivateOneOfTheTemporary) {
 }
 
 TEST_F(SaveImageTest, LongNameStillFitsItsTemporary) {
-  const std::string target = folder_.Path() + std::string(251, 'n') + ".jpg";
+  const std::string target = folder_.path() + std::string(251, 'n') + ".jpg";
   std::string failure;
   EXPECT_TRUE(SaveImage(SolidImage(4, 4, {1, 2, 3}), FIF_JPEG, kJpegFlags, target, failure))
       << failure;
@@ -85,12 +85,12 @@ TEST_F(SaveImageTest, FailuresKeepTheOldFileAndLeaveNoTemporary) {
       {"missing image", Bitmap(), Target(), "no image to save"},
       {"encoder refuses the type", Bitmap(FreeImage_AllocateT(FIT_RGBF, 4, 4)), Target(),
        "FreeImage could not encode the image as JPEG"},
-      {"folder missing", SolidImage(4, 4, {1, 2, 3}), folder_.Path() + "gone/out.jpg",
+      {"folder missing", SolidImage(4, 4, {1, 2, 3}), folder_.path() + "gone/out.jpg",
        "cannot write the output file: No such file or directory"},
-      {"target is a folder", SolidImage(4, 4, {1, 2, 3}), folder_.Path() + "sub",
+      {"target is a folder", SolidImage(4, 4, {1, 2, 3}), folder_.path() + "sub",
        "cannot write the output file: Is a directory"},
   };
-  ASSERT_EQ(mkdir((folder_.Path() + "sub").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((folder_.path() + "sub").c_str(), 0755), 0);
   WriteOldFile();
   for (Case& c : cases) {
     std::string failure;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "batch/batch_fixtures.h"
-#include "pipeline/bitmap.h"
+#include "image/bitmap.h"
 #include "support/pixel_probe.h"
 #include "support/run_pictavo.h"
 

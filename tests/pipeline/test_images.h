@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <ostream>
 
-#include "pipeline/bitmap.h"
+#include "image/bitmap.h"
 
 namespace pictavo::testing {
 

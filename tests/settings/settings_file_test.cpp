@@ -1,5 +1,7 @@
 #include "settings/settings_file.h"
 
+#include "formats/format_tables.h"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -46,7 +48,7 @@ class SettingsFileTest : public ::testing::Test {
     WriteBytes(settings_.SettingsPath, bytes);
     Settings read;
     read.SettingsPath = settings_.SettingsPath;
-    EXPECT_TRUE(ReadSettingsFile(read, formats_));
+    EXPECT_TRUE(ReadSettingsFile(read, EnabledFormatsOf(formats_)));
     return read;
   }
 
@@ -60,7 +62,7 @@ class SettingsFileTest : public ::testing::Test {
 };
 
 TEST_F(SettingsFileTest, DefaultsAreWrittenInTheExactForm) {
-  ApplyDefaults(settings_, formats_, /*command_line=*/false);
+  ApplyDefaults(settings_, EnabledFormatsOf(formats_), /*command_line=*/false);
   settings_.UpdateDate = 1000;
   settings_.CustomTimestamp = 2000;
   const std::string colors = "000000,FFFFFF,FF0000,FF8000,FFFF00,008000,00FFFF,0000FF,8000FF";
@@ -105,7 +107,7 @@ TEST_F(SettingsFileTest, DefaultsAreWrittenInTheExactForm) {
       "Keep Subfolders = 1\r\n; \r\n"
       "[File]\r\nRecent Out Folders = \r\nRecent Files = \r\n; \r\n"
       "[Privacy]\r\nClean Recent Files = 0\r\n; \r\n";
-  ASSERT_TRUE(WriteSettingsFile(settings_, formats_));
+  ASSERT_TRUE(WriteSettingsFile(settings_, EnabledFormatsOf(formats_)));
   EXPECT_EQ(ReadBytes(settings_.SettingsPath), expected);
 }
 
@@ -139,18 +141,18 @@ TEST_F(SettingsFileTest, RoundTripRewritesTheSameBytes) {
                                    "ppm", "psd", "tga", "tiff", "wbmp", "webp", "xpm"};
   FillWithUnusualValues(settings_);
   settings_.CsvDelimiter = ",";
-  ASSERT_TRUE(WriteSettingsFile(settings_, formats_));
+  ASSERT_TRUE(WriteSettingsFile(settings_, EnabledFormatsOf(formats_)));
   const std::string first = ReadBytes(settings_.SettingsPath);
 
   Settings read;
   read.SettingsPath = settings_.SettingsPath;
-  ASSERT_TRUE(ReadSettingsFile(read, formats_));
+  ASSERT_TRUE(ReadSettingsFile(read, EnabledFormatsOf(formats_)));
   EXPECT_EQ(read.CFG, 19);
   EXPECT_EQ(read.XPMBPP, settings_.XPMBPP);
   EXPECT_EQ(read.RAWLoadAs, settings_.RAWLoadAs);  // current files are not migrated
   EXPECT_EQ(read.WatermarkText, settings_.WatermarkText);
   EXPECT_EQ(read.ImageGamma, 2.5f);
-  ASSERT_TRUE(WriteSettingsFile(read, formats_));
+  ASSERT_TRUE(WriteSettingsFile(read, EnabledFormatsOf(formats_)));
   EXPECT_EQ(ReadBytes(settings_.SettingsPath), first);
   EXPECT_EQ(FilesInFolder(), 1u);
 }
@@ -158,7 +160,7 @@ TEST_F(SettingsFileTest, RoundTripRewritesTheSameBytes) {
 TEST_F(SettingsFileTest, PerFormatKeysFollowTheEnabledFormatsInListOrder) {
   formats_.EnabledInputFormats = {"raw", "psd", "xyz"};
   formats_.EnabledOutputFormats = {"png", "jpg", "png"};
-  const std::string text = SettingsFileText(settings_, formats_);
+  const std::string text = SettingsFileText(settings_, EnabledFormatsOf(formats_));
   EXPECT_NE(text.find("[Input]\r\nFormat = psd\r\nRAW Load As = 0\r\nRAW Header Size = 0\r\n"
                       "RAW Image Width = 0\r\nRAW Image Height = 0\r\nRAW Tone Mapping = 2\r\n"
                       "PSD Color Mode = 0\r\n; \r\n"),
@@ -199,7 +201,7 @@ TEST_F(SettingsFileTest, MissingKeysTakeTheirFileDefaults) {
   const Settings read = [&] {
     WriteBytes(settings_.SettingsPath, "\xEF\xBB\xBF\r\n[General]\r\nCFG = 19\r\n");
     Settings s = settings_;
-    EXPECT_TRUE(ReadSettingsFile(s, formats_));
+    EXPECT_TRUE(ReadSettingsFile(s, EnabledFormatsOf(formats_)));
     return s;
   }();
   EXPECT_EQ(read.CFG, 19);
@@ -228,12 +230,12 @@ TEST_F(SettingsFileTest, WithoutSavedWindowPositionTheWindowGroupIsEmpty) {
   settings_.Y = 6;
   settings_.Width = 700;
   settings_.Height = 800;
-  ASSERT_TRUE(WriteSettingsFile(settings_, formats_));
+  ASSERT_TRUE(WriteSettingsFile(settings_, EnabledFormatsOf(formats_)));
   EXPECT_NE(ReadBytes(settings_.SettingsPath).find("\r\n[Window]\r\n; \r\n[Interface]\r\n"),
             std::string::npos);
   Settings read;
   read.SettingsPath = settings_.SettingsPath;
-  ASSERT_TRUE(ReadSettingsFile(read, formats_));
+  ASSERT_TRUE(ReadSettingsFile(read, EnabledFormatsOf(formats_)));
   EXPECT_EQ(read.SaveWindowPosition, 0);
   EXPECT_EQ(read.IsMaximized, 0);
   EXPECT_EQ(read.X, 100);
@@ -306,16 +308,17 @@ TEST_F(SettingsFileTest, NumbersAreReadAsTheFileSyntaxSays) {
 
 TEST_F(SettingsFileTest, GammaIsWrittenWithSixDecimals) {
   settings_.ImageGamma = 1.5f;
-  ASSERT_TRUE(WriteSettingsFile(settings_, formats_));
+  ASSERT_TRUE(WriteSettingsFile(settings_, EnabledFormatsOf(formats_)));
   EXPECT_NE(ReadBytes(settings_.SettingsPath).find("\r\nImage Gamma = 1.500000\r\n"),
             std::string::npos);
   Settings read;
   read.SettingsPath = settings_.SettingsPath;
-  ASSERT_TRUE(ReadSettingsFile(read, formats_));
+  ASSERT_TRUE(ReadSettingsFile(read, EnabledFormatsOf(formats_)));
   EXPECT_EQ(read.ImageGamma, 1.5f);
 
   settings_.ImageGamma = 0.01f;
-  EXPECT_NE(SettingsFileText(settings_, formats_).find("\r\nImage Gamma = 0.010000\r\n"),
+  EXPECT_NE(SettingsFileText(settings_, EnabledFormatsOf(formats_))
+                .find("\r\nImage Gamma = 0.010000\r\n"),
             std::string::npos);
 }
 
@@ -330,16 +333,17 @@ TEST_F(SettingsFileTest, DelimiterWordsAreReadButTheDelimiterIsNotWritten) {
   }
   EXPECT_EQ(ReadFrom("[General]\nCFG=19\n").CsvDelimiter, ",");
   settings_.CsvDelimiter = ";";
-  EXPECT_EQ(SettingsFileText(settings_, formats_).find("CsvDelimiter"), std::string::npos);
+  EXPECT_EQ(SettingsFileText(settings_, EnabledFormatsOf(formats_)).find("CsvDelimiter"),
+            std::string::npos);
 }
 
 TEST_F(SettingsFileTest, LineBreaksInTextsCannotAddKeys) {
   settings_.WatermarkText = "a\r\n[General]\r\nCFG = 3";
   settings_.RecentOutFolders = "/one\t/two\nSave Window Position = 0";
-  ASSERT_TRUE(WriteSettingsFile(settings_, formats_));
+  ASSERT_TRUE(WriteSettingsFile(settings_, EnabledFormatsOf(formats_)));
   Settings read;
   read.SettingsPath = settings_.SettingsPath;
-  ASSERT_TRUE(ReadSettingsFile(read, formats_));
+  ASSERT_TRUE(ReadSettingsFile(read, EnabledFormatsOf(formats_)));
   EXPECT_EQ(read.CFG, 19);
   EXPECT_EQ(read.SaveWindowPosition, 1);
   EXPECT_EQ(read.WatermarkText, "a  [General]  CFG = 3");
@@ -351,7 +355,7 @@ TEST_F(SettingsFileTest, AFileThatCannotBeOpenedGivesTheWindowDefaults) {
   settings_.JPGQuality = 10;
   settings_.CFG = 3;
   settings_.MenuHeight = 12;
-  EXPECT_FALSE(ReadSettingsFile(settings_, formats_));
+  EXPECT_FALSE(ReadSettingsFile(settings_, EnabledFormatsOf(formats_)));
   EXPECT_EQ(settings_.CFG, 19);
   EXPECT_EQ(settings_.JPGQuality, 95);
   EXPECT_EQ(settings_.KeepAspectRatio, 1);
@@ -359,7 +363,7 @@ TEST_F(SettingsFileTest, AFileThatCannotBeOpenedGivesTheWindowDefaults) {
   EXPECT_EQ(settings_.SettingsPath, (folder_ / "missing.ini").string());
 
   Settings no_path;
-  EXPECT_FALSE(ReadSettingsFile(no_path, formats_));
+  EXPECT_FALSE(ReadSettingsFile(no_path, EnabledFormatsOf(formats_)));
   EXPECT_EQ(no_path.KeepAspectRatio, 1);
 }
 
@@ -374,7 +378,7 @@ TEST_F(SettingsFileTest, AWriteThatFailsHalfWayKeepsTheOldFile) {
   struct rlimit small = saved;
   small.rlim_cur = 100;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool written = WriteSettingsFile(settings_, formats_);
+  const bool written = WriteSettingsFile(settings_, EnabledFormatsOf(formats_));
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, saved_handler);
 
@@ -386,18 +390,18 @@ TEST_F(SettingsFileTest, AWriteThatFailsHalfWayKeepsTheOldFile) {
 TEST_F(SettingsFileTest, WritesThatCannotStartChangeNothing) {
   // The folder is missing.
   settings_.SettingsPath = (folder_ / "gone" / "config.ini").string();
-  EXPECT_FALSE(WriteSettingsFile(settings_, formats_));
+  EXPECT_FALSE(WriteSettingsFile(settings_, EnabledFormatsOf(formats_)));
   EXPECT_FALSE(fs::exists(folder_ / "gone"));
 
   // The name is taken by a folder.
   fs::create_directories(folder_ / "config.ini" / "inside");
   settings_.SettingsPath = (folder_ / "config.ini").string();
-  EXPECT_FALSE(WriteSettingsFile(settings_, formats_));
+  EXPECT_FALSE(WriteSettingsFile(settings_, EnabledFormatsOf(formats_)));
   EXPECT_TRUE(fs::is_directory(folder_ / "config.ini" / "inside"));
   EXPECT_EQ(FilesInFolder(), 1u);
 
   settings_.SettingsPath.clear();
-  EXPECT_FALSE(WriteSettingsFile(settings_, formats_));
+  EXPECT_FALSE(WriteSettingsFile(settings_, EnabledFormatsOf(formats_)));
 }
 
 class SettingsFilePathTest : public ::testing::Test {

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <ostream>
 
-#include "pipeline/bitmap.h"
+#include "image/bitmap.h"
 
 namespace pictavo::test {
 

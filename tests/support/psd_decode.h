@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "pipeline/bitmap.h"
+#include "image/bitmap.h"
 
 namespace pictavo::test_support {
 
