@@ -36,8 +36,10 @@ int RunWorkerMode() {
   std::set_new_handler([] { _exit(kWorkerOutOfMemoryExit); });
 
   WorkerTestHooks hooks;
+#ifdef PICTAVO_TEST_HOOKS
   hooks.crashOn = EnvironmentText("PICTAVO_TEST_CRASH_ON");
   hooks.hangOn = EnvironmentText("PICTAVO_TEST_HANG_ON");
+#endif
   return ServeConversions(kWorkerChannelFd, hooks);
 }
 

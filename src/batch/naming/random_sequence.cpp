@@ -15,12 +15,16 @@ int32_t RandomSequence::At(size_t k) {
 }
 
 std::optional<uint64_t> FixedRunSeed() {
+#ifdef PICTAVO_TEST_HOOKS
   const char* text = std::getenv("PICTAVO_TEST_RANDOM_SEED");
   if (text == nullptr || *text == '\0') return std::nullopt;
   char* end = nullptr;
   const unsigned long long seed = std::strtoull(text, &end, 10);
   if (*end != '\0') return std::nullopt;
   return seed;
+#else
+  return std::nullopt;
+#endif
 }
 
 uint64_t DrawRunSeed() {

@@ -39,11 +39,15 @@ constexpr int64_t kFileTimeLimitMillis = 600'000;
 
 // Tests shorten the time limit with PICTAVO_TEST_FILE_TIME_LIMIT_MS.
 int64_t FileTimeLimitMillis() {
+#ifdef PICTAVO_TEST_HOOKS
   const char* text = std::getenv("PICTAVO_TEST_FILE_TIME_LIMIT_MS");
   if (text == nullptr || *text == '\0') return kFileTimeLimitMillis;
   char* end = nullptr;
   const long long value = std::strtoll(text, &end, 10);
   return (*end == '\0' && value > 0) ? value : kFileTimeLimitMillis;
+#else
+  return kFileTimeLimitMillis;
+#endif
 }
 
 std::string TimeLimitReason(int64_t millis) {
