@@ -34,6 +34,7 @@ class ConsoleLines final : public EventSink {
   void Show(const ImportedEvent& e);
   void Show(const FileStartedEvent& e);
   void Show(const ProgressEvent& e);
+  void Show(const StoppingEvent&) {}
   void Show(const FileFinishedEvent& e);
   void Show(const SummaryEvent& e);
   void Draw();

@@ -84,6 +84,10 @@ struct ProgressEvent {
   int32_t done = 0;
 };
 
+// The run has seen a stop request: no file starts any more, and it ends once
+// the files in hand are done.
+struct StoppingEvent {};
+
 // The run has ended.
 struct SummaryEvent {
   int32_t found = 0;
@@ -91,8 +95,9 @@ struct SummaryEvent {
   bool stopped = false;  // a stop request ended it before the last file
 };
 
-using RunEvent = std::variant<ProblemEvent, StageEvent, EchoEvent, SkippedEvent, ImportedEvent,
-                              FileStartedEvent, FileFinishedEvent, ProgressEvent, SummaryEvent>;
+using RunEvent =
+    std::variant<ProblemEvent, StageEvent, EchoEvent, SkippedEvent, ImportedEvent, FileStartedEvent,
+                 FileFinishedEvent, ProgressEvent, StoppingEvent, SummaryEvent>;
 
 class EventSink {
  public:

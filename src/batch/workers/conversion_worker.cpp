@@ -47,7 +47,10 @@ int ConversionWorker(Context& context, FileConverter& converter, EventSink& sink
   RunOutputs outputs(context.inputs, run.OutputFolder);
 
   for (const InputEntry& entry : context.inputs) {
-    if (!job.running || control.StopRequested() || !control.WaitWhilePaused()) break;
+    if (!job.running || control.StopRequested() || !control.WaitWhilePaused()) {
+      sink.Publish(StoppingEvent{});
+      break;
+    }
     ++number;
     run.CurrentInput = entry.path;
     run.RelativeFolder = entry.subfolder;

@@ -172,13 +172,18 @@ class ParallelRun {
   int32_t highestStarted_ = 0;
   int64_t lastDuration_ = 0;
   std::string highestPath_;
+  bool stopSeen_ = false;
 };
 
 int ParallelRun::Run() {
   for (;;) {
     if (Interrupted()) break;
     control_.Drain();
-    if (Stopping()) scheduler_.StopStarting();
+    if (Stopping() && !stopSeen_) {
+      stopSeen_ = true;
+      scheduler_.StopStarting();
+      sink_.Publish(StoppingEvent{});
+    }
     // Idle workers get their next file before the commits, whose renames
     // and flushes would otherwise keep them waiting.
     StartFiles();
