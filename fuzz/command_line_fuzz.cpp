@@ -16,6 +16,7 @@
 #include "app/command_line.h"
 #include "app/parameters.h"
 #include "fuzz_target.h"
+#include "platform/ascii_text.h"
 #include "settings/defaults.h"
 #include "settings/settings_file.h"
 

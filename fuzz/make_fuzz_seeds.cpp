@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/long_options.h"
+#include "formats/format_tables.h"
 #include "settings/defaults.h"
 #include "settings/keywords.h"
 #include "settings/settings_file.h"
@@ -67,14 +68,14 @@ bool ListSeeds(const fs::path& folder) {
 }
 
 // A value of the option's kind that the option accepts.
-std::string SampleValue(const pictavo::LongOption& option) {
-  switch (option.kind) {
+std::string SampleValue(const pictavo::SettingsFieldRow& row) {
+  switch (pictavo::ValueKindOf(row)) {
     case pictavo::ValueKind::Integer:
       return "$1F";
     case pictavo::ValueKind::Decimal:
       return "-1.5e1";
     case pictavo::ValueKind::Keyword:
-      return pictavo::KeywordOf(option.list, 1);
+      return pictavo::KeywordOf(*row.keywords, 1);
     case pictavo::ValueKind::Text:
       return "\"%yyyy% x\"";
     case pictavo::ValueKind::Switch:
@@ -96,14 +97,15 @@ bool CommandLineSeeds(const fs::path& folder) {
   // Every option once, on the command line and in a profile.
   std::string arguments;
   std::string profile = "[CLI]\n";
-  for (const pictavo::LongOption& option : pictavo::LongOptionTable()) {
-    const std::string name(option.name);
-    const std::string value = SampleValue(option);
-    if (option.flags & pictavo::kOnCommandLine) {
+  for (const pictavo::SettingsFieldRow& row : pictavo::SettingsFieldTable()) {
+    const std::string value = SampleValue(row);
+    const std::string name(OptionNameIn(row, pictavo::OptionSource::CommandLine));
+    if (!name.empty()) {
       arguments += '\0' + name;
-      if (option.kind != pictavo::ValueKind::Switch) arguments += "=" + value;
+      if (!row.option.is_switch) arguments += "=" + value;
     }
-    if (option.flags & pictavo::kInProfile) profile += name + "=" + value + "\n";
+    const std::string key(OptionNameIn(row, pictavo::OptionSource::Profile));
+    if (!key.empty()) profile += key + "=" + value + "\n";
   }
   ok &= Write(folder, "every_option.args", arguments);
   ok &= Write(folder, "every_profile_key.args", profile + std::string("\0--profile=@", 13));

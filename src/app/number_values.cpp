@@ -8,6 +8,8 @@
 #include <limits>
 #include <string>
 
+#include "platform/ascii_text.h"
+
 namespace pictavo {
 namespace {
 
@@ -25,10 +27,6 @@ int DigitValue(char c, int base) {
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
-}
-
-char LowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // True when `text` starts with `word` (lower case), ignoring case.

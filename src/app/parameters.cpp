@@ -1,21 +1,8 @@
 #include "app/parameters.h"
 
+#include "platform/ascii_text.h"
+
 namespace pictavo {
-
-std::string UpperAscii(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-  auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  auto last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
 
 std::vector<std::string> ParametersFromArgv(int argc, char** argv) {
   std::vector<std::string> parameters;
@@ -24,7 +11,7 @@ std::vector<std::string> ParametersFromArgv(int argc, char** argv) {
     for (const char* p = argv[i]; *p; ++p) {
       if (*p != '"') text.push_back(*p);
     }
-    parameters.emplace_back(TrimBlanks(text));
+    parameters.emplace_back(TrimSpaces(text));
   }
   return parameters;
 }

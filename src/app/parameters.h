@@ -25,10 +25,4 @@ std::string OptionName(std::string_view parameter);
 // Case is kept.
 std::string OptionValue(std::string_view parameter);
 
-// ASCII upper case, as option names, keys and keywords are compared.
-std::string UpperAscii(std::string_view text);
-
-// The text without blanks (spaces) at both ends.
-std::string_view TrimBlanks(std::string_view text);
-
 }  // namespace pictavo

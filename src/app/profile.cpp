@@ -1,6 +1,7 @@
 #include "app/profile.h"
 
 #include "app/long_options.h"
+#include "platform/ascii_text.h"
 #include "settings/ini_file.h"
 
 namespace pictavo {
@@ -14,7 +15,7 @@ bool ReadProfile(Settings& settings, const std::string& path, std::string* inval
   // the table and fall through as unknown, like any other stranger key.
   for (const IniEntry& entry : file->Entries("CLI")) {
     const OptionResult result =
-        ApplyLongOption(settings, entry.key, TrimIniBlanks(entry.value), OptionSource::Profile);
+        ApplyLongOption(settings, entry.key, TrimSpacesAndTabs(entry.value), OptionSource::Profile);
     if (result == OptionResult::Invalid && invalid && invalid->empty()) *invalid = entry.key;
   }
   return true;

@@ -1,5 +1,7 @@
 #include "decor/color_value.h"
 
+#include "platform/ascii_text.h"
+
 namespace pictavo {
 namespace {
 
@@ -20,13 +22,6 @@ uint32_t ReadPair(std::string_view pair) {
     value = value * 16 + static_cast<uint32_t>(d);
   }
   return value;
-}
-
-std::string UpperAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
 }
 
 }  // namespace

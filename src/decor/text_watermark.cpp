@@ -1,7 +1,6 @@
 #include "decor/text_watermark.h"
 
 #include <algorithm>
-#include <array>
 #include <climits>
 #include <cmath>
 
@@ -16,25 +15,13 @@
 #include "gfx/layer_transfer.h"
 #include "gfx/shapes.h"
 #include "image/bitmap_costs.h"
+#include "platform/ascii_text.h"
 #include "settings/file_macros.h"
 
 namespace pictavo {
 namespace {
 
 constexpr std::string_view kLineBreak = "%eol%";
-
-constexpr std::array<std::string_view, 18> kWatermarkMacros = {
-    "%filename%", "%filename[u]%", "%filename[l]%", "%filename[t]%", "%ext%", "%ext[u]%",
-    "%ext[t]%",   "%yyyy%",        "%mm%",          "%dd%",          "%hh%",  "%ii%",
-    "%ss%",       "%bpp%",         "%width%",       "%height%",      "%rnd%", "%n%",
-};
-
-std::string LowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 // The parts of the text between its "%eol%" separators (any letter case);
 // empty parts count.
@@ -153,7 +140,7 @@ std::string ExpandWatermarkText(const Settings& settings, const RunState& run,
   // Tested against the text as typed, so that a value that happens to look
   // like a macro is not expanded again.
   const std::string typed = LowerAscii(text);
-  for (std::string_view macro : kWatermarkMacros)
+  for (std::string_view macro : FileNameMacros())
     if (typed.find(macro) != std::string::npos) text = ExpandMacro(text, macro, run, file);
   return text;
 }

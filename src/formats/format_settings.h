@@ -2,7 +2,9 @@
 
 // The format options that come from settings: load flags of input formats,
 // the depth setting of each output format key, and the save flags its
-// settings produce. All read the settings at the moment of the call.
+// settings produce. All read the settings at the moment of the call; the
+// fields are those the settings field table gives each format, their flags
+// those of their keywords.
 
 #include <cstdint>
 #include <span>
@@ -21,7 +23,8 @@ struct DepthSettingRow {
 std::span<const DepthSettingRow> DepthSettings();
 
 // The FreeImage load flags for a file of the format key: "psd" follows
-// PSD Color Mode, "raw" follows RAW Load As, any other key gets 0.
+// PSD Color Mode, "raw" follows RAW Load As, any other key gets 0. Keys
+// compare exactly.
 int InputLoadFlags(std::string_view format_key, const Settings& settings);
 
 // The value of the key's depth setting (0 means automatic); 0 for a key that

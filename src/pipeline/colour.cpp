@@ -1,7 +1,10 @@
 #include "pipeline/colour.h"
 
+#include <optional>
+
 #include "image/bitmap_convert.h"
 #include "pipeline/normalise.h"
+#include "settings/keywords.h"
 
 namespace pictavo {
 namespace {
@@ -52,24 +55,8 @@ Bitmap ApplyDither(Bitmap image, const Settings& settings) {
 }
 
 FREE_IMAGE_DITHER DitherAlgorithm(int algorithm) {
-  switch (algorithm) {
-    case 0:
-      return FID_FS;
-    case 1:
-      return FID_BAYER4x4;
-    case 2:
-      return FID_BAYER8x8;
-    case 3:
-      return FID_BAYER16x16;
-    case 4:
-      return FID_CLUSTER6x6;
-    case 5:
-      return FID_CLUSTER8x8;
-    case 6:
-      return FID_CLUSTER16x16;
-    default:
-      return FID_FS;
-  }
+  const std::optional<int> method = KeywordFlag(KeywordList::Dither, algorithm);
+  return method ? static_cast<FREE_IMAGE_DITHER>(*method) : FID_FS;
 }
 
 }  // namespace pictavo

@@ -27,9 +27,10 @@ Bitmap ApplyThreshold(Bitmap image, const Settings& settings);
 // `Do Image Dither` is on.
 Bitmap ApplyDither(Bitmap image, const Settings& settings);
 
-// FreeImage's dither code for an `Image Dither Algorithm` value: the setting
-// lists the three Bayer matrices before the three clustered dots, FreeImage
-// puts Bayer 16 x 16 last. Anything else is Floyd-Steinberg.
+// FreeImage's dither code for an `Image Dither Algorithm` value, as its
+// keyword list gives it (the list has the three Bayer matrices before the
+// three clustered dots, FreeImage puts Bayer 16 x 16 last). Anything else is
+// Floyd-Steinberg.
 FREE_IMAGE_DITHER DitherAlgorithm(int algorithm);
 
 }  // namespace pictavo

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "decor/color_value.h"
 #include "formats/psd_validator.h"
 #include "image/bitmap_convert.h"
 #include "pipeline/normalise.h"
 #include "pipeline/peak_memory.h"
+#include "settings/keywords.h"
 
 namespace pictavo {
 namespace {
@@ -84,22 +86,8 @@ int ResizeTarget(int value, int unit, int current) {
 }
 
 FREE_IMAGE_FILTER ResizeFilter(int algorithm) {
-  switch (algorithm) {
-    case 0:
-      return FILTER_BOX;
-    case 1:
-      return FILTER_BILINEAR;
-    case 2:
-      return FILTER_BSPLINE;
-    case 3:
-      return FILTER_BICUBIC;
-    case 4:
-      return FILTER_CATMULLROM;
-    case 5:
-      return FILTER_LANCZOS3;
-    default:
-      return FILTER_BICUBIC;
-  }
+  const std::optional<int> filter = KeywordFlag(KeywordList::ResizeAlgorithm, algorithm);
+  return filter ? static_cast<FREE_IMAGE_FILTER>(*filter) : FILTER_BICUBIC;
 }
 
 int RoundHalfAway(float x) {

@@ -58,9 +58,9 @@ Bitmap ApplyFlip(Bitmap image, const Settings& settings);
 // other unit, which switches resizing off.
 int ResizeTarget(int value, int unit, int current);
 
-// FreeImage's filter for an `Image Resize Algorithm` value: the setting lists
-// box, bilinear, B-spline, bicubic, Catmull-Rom, Lanczos; anything else is
-// bicubic.
+// FreeImage's filter for an `Image Resize Algorithm` value, as its keyword
+// list gives it (box, bilinear, B-spline, bicubic, Catmull-Rom, Lanczos);
+// anything else is bicubic.
 FREE_IMAGE_FILTER ResizeFilter(int algorithm);
 
 // Rounds to a whole number with halves away from zero, in single precision.

@@ -9,19 +9,16 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/ascii_text.h"
+
 namespace pictavo {
 namespace {
 
+// "Pictavo 3.1" -> "pictavo-3.1".
 std::string LockName(std::string_view title) {
-  std::string name;
-  for (char c : title) {
-    if (c == ' ') {
-      name.push_back('-');
-    } else if (c >= 'A' && c <= 'Z') {
-      name.push_back(static_cast<char>(c - 'A' + 'a'));
-    } else {
-      name.push_back(c);
-    }
+  std::string name = LowerAscii(title);
+  for (char& c : name) {
+    if (c == ' ') c = '-';
   }
   return name;
 }

@@ -7,7 +7,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <vector>
+#include <fstream>
+#include <optional>
+
+#include "platform/part_files.h"
 
 namespace pictavo {
 namespace {
@@ -22,60 +25,132 @@ std::string TargetOf(const std::string& path) {
   return resolved;
 }
 
+// The folder part of a path with its final "/", or "" for a bare name.
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
+// The mode a newly created file gets, read without changing the process's
+// umask (umask() itself would race with other threads creating files).
+mode_t NewFileMode() {
+  mode_t mask = 022;
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Umask:", 0) == 0) {
+      mask = static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+      break;
+    }
+  }
+  return 0666 & ~mask;
+}
+
+// Creates a new temporary file beside `path`; -1 with errno set when none
+// could be made.
+int CreateTemporary(const std::string& path, std::string& temporary) {
+  constexpr int kAttempts = 100;  // names left by an earlier process of the same id
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    temporary = FolderOf(path) + NewTemporaryFileName();
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+bool WriteAll(int fd, std::string_view bytes, int& error) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      return false;
+    }
+    if (written == 0) {  // no progress and no error: treat as a full disk
+      error = ENOSPC;
+      return false;
+    }
     bytes.remove_prefix(static_cast<size_t>(written));
   }
   return true;
 }
 
+// Gives the open file its mode (none: keep the one it was created with),
+// writes, flushes and closes it; false with `error` set on the first failure.
+bool Fill(int fd, std::optional<mode_t> mode, std::string_view bytes, int& error) {
+  bool ok = true;
+  if (mode && ::fchmod(fd, *mode) != 0) {
+    error = errno;
+    ok = false;
+  }
+  ok = ok && WriteAll(fd, bytes, error);
+  // A full disk may show only when the data reaches it.
+  if (ok && ::fsync(fd) != 0) {
+    error = errno;
+    ok = false;
+  }
+  if (::close(fd) != 0 && ok) {
+    error = errno;
+    ok = false;
+  }
+  return ok;
+}
+
+// The mode the replacing file gets; none keeps the private one it was
+// created with.
+std::optional<mode_t> ModeFor(const std::string& target, ReplaceWay way) {
+  if (way == ReplaceWay::kNewFile) return NewFileMode();
+  struct stat old_info {};
+  if (::stat(target.c_str(), &old_info) == 0 && S_ISREG(old_info.st_mode)) {
+    return old_info.st_mode & 07777;
+  }
+  return std::nullopt;
+}
+
+bool Fail(int* error, int value) {
+  if (error != nullptr) *error = value;
+  return false;
+}
+
 }  // namespace
 
-bool ReplaceFile(const std::string& path, std::string_view bytes) {
-  if (path.empty()) return false;
-  const std::string target = TargetOf(path);
-  const std::string folder = FolderOf(target);
-  const size_t slash = target.rfind('/');
-  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-
-  // A hidden name beside the target, unique per attempt.
-  std::string pattern = folder + "/." + name + ".XXXXXX";
-  std::vector<char> temp_name(pattern.begin(), pattern.end());
-  temp_name.push_back('\0');
-  const int fd = ::mkostemp(temp_name.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-
-  struct stat old_info {};
-  bool ok = true;
-  if (::stat(target.c_str(), &old_info) == 0 && S_ISREG(old_info.st_mode)) {
-    ok = ::fchmod(fd, old_info.st_mode & 07777) == 0;
+bool ReplaceFile(const std::string& path, std::string_view bytes, ReplaceWay way, int* error) {
+  if (path.empty()) return Fail(error, ENOENT);
+  const std::string target = way == ReplaceWay::kUpdate ? TargetOf(path) : path;
+  std::string temporary;
+  const int fd = CreateTemporary(target, temporary);
+  if (fd < 0) return Fail(error, errno);
+  int failure = 0;
+  bool ok = Fill(fd, ModeFor(target, way), bytes, failure);
+  if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
+    failure = errno;
+    ok = false;
   }
-  ok = ok && WriteAll(fd, bytes);
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && ::rename(temp_name.data(), target.c_str()) == 0;
   if (!ok) {
-    ::unlink(temp_name.data());
-    return false;
+    ::unlink(temporary.c_str());
+    return Fail(error, failure);
   }
+  SyncFolderOfFile(target);
+  return true;
+}
 
-  // Make the rename itself durable; the new file is in place either way.
-  const int folder_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder_fd >= 0) {
-    ::fsync(folder_fd);
-    ::close(folder_fd);
+bool WriteNewFile(const std::string& path, std::string_view bytes, int* error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return Fail(error, errno);
+  int failure = 0;
+  if (!Fill(fd, NewFileMode(), bytes, failure)) {
+    ::unlink(path.c_str());
+    return Fail(error, failure);
   }
   return true;
+}
+
+void SyncFolderOfFile(const std::string& path) {
+  const std::string folder = FolderOf(path);
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
 }
 
 }  // namespace pictavo

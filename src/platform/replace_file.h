@@ -1,17 +1,41 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace pictavo {
 
-// Replaces the contents of the file at `path` with `bytes` so that the file
-// is either wholly old or wholly new, whatever happens on the way: the bytes
-// go to a temporary file in the same folder, which is flushed to disk and then
-// renamed over the old one. A symbolic link is followed, so the file it names
-// is replaced and the link stays. An existing file's permissions are kept.
-// Returns false, with the old file untouched and no temporary file left, when
-// any step fails.
-bool ReplaceFile(const std::string& path, std::string_view bytes);
+// What becomes of the file a replacement puts new contents at.
+enum class ReplaceWay : uint8_t {
+  // The file is updated: a symbolic link is followed, so the file it names
+  // gets the contents and the link stays; an existing file keeps its
+  // permissions and a new one is private to its owner. The settings file is
+  // written so.
+  kUpdate,
+  // The name gets a new file: a link there is replaced, not followed, and the
+  // file has the mode new files of the process get (0666 less the umask).
+  // Outputs are written so.
+  kNewFile,
+};
+
+// Puts `bytes` at `path` so that the file there is either wholly old or
+// wholly new, whatever happens on the way: the bytes go to a hidden temporary
+// file beside it (named as part_files.h says, so a later run clears one that
+// a killed process left in an output folder), which is flushed to disk and
+// then renamed over the old file; the rename is flushed too. False when any
+// step fails, with `*error` (when given) set to its errno, the old file
+// untouched and no temporary file left.
+bool ReplaceFile(const std::string& path, std::string_view bytes,
+                 ReplaceWay way = ReplaceWay::kUpdate, int* error = nullptr);
+
+// Writes `bytes` to `path`, which must not exist yet, with the mode new files
+// of the process get, flushed to disk; nothing is renamed. False, with
+// `*error` set as above and nothing at `path`, when any step fails.
+bool WriteNewFile(const std::string& path, std::string_view bytes, int* error = nullptr);
+
+// Flushes the folder holding `path`, so that a rename into it survives a
+// crash of the machine. Failures are not reported: nothing could mend them.
+void SyncFolderOfFile(const std::string& path);
 
 }  // namespace pictavo

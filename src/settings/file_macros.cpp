@@ -1,17 +1,17 @@
 #include "settings/file_macros.h"
 
 #include <array>
-#include <cctype>
 #include <cstdio>
 #include <ctime>
 #include <optional>
 
+#include "platform/ascii_text.h"
 #include "settings/text_case.h"
 
 namespace pictavo {
 namespace {
 
-// The macros of the file-name mask, in the order in which they are expanded.
+// In the order in which masks and watermark texts are expanded.
 constexpr std::array<std::string_view, 18> kMacros = {
     "%filename%", "%filename[u]%", "%filename[l]%", "%filename[t]%", "%ext%", "%ext[u]%",
     "%ext[t]%",   "%yyyy%",        "%mm%",          "%dd%",          "%hh%",  "%ii%",
@@ -20,23 +20,12 @@ constexpr std::array<std::string_view, 18> kMacros = {
 
 constexpr std::string_view kDefaultMask = "%filename%.%ext%";
 
-bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
-
 std::string ReplaceIgnoringCase(std::string_view text, std::string_view macro,
                                 std::string_view value) {
   std::string out;
   size_t i = 0;
   while (i < text.size()) {
-    if (i + macro.size() <= text.size() &&
-        SameIgnoringAsciiCase(text.substr(i, macro.size()), macro)) {
+    if (StartsWithIgnoringAsciiCase(text.substr(i), macro)) {
       out += value;
       i += macro.size();
     } else {
@@ -104,19 +93,29 @@ std::optional<std::string> MacroValue(std::string_view macro, const RunState& ru
 
 }  // namespace
 
+std::span<const std::string_view> FileNameMacros() {
+  return kMacros;
+}
+
 std::string StripExtension(std::string_view name) {
   auto dot = name.rfind('.');
   if (dot == std::string_view::npos) return std::string(name);
   return std::string(name.substr(0, dot));
 }
 
+std::string LowerExtension(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return {};
+  return LowerAscii(name.substr(dot + 1));
+}
+
 std::string ExpandMacro(std::string_view text, std::string_view macro, const RunState& run,
                         const FileJob& file) {
   // Macro names are matched in any case, so the value is looked up by the
   // lower-case name.
-  std::string key(macro);
-  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  auto value = MacroValue(key, run, file);
+  auto value = MacroValue(LowerAscii(macro), run, file);
   if (!value) return std::string(text);
   return ReplaceIgnoringCase(text, macro, *value);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,10 @@ std::string BuildOutputName(const Settings& settings, const RunState& run, const
 // The output folder of `file` followed by its output name.
 std::string BuildOutputPath(const Settings& settings, const RunState& run, const FileJob& file);
 
+// The file-name macros, lower case, in the order in which the file-name mask
+// and the watermark text expand them ("%filename%", "%ext%", ...).
+std::span<const std::string_view> FileNameMacros();
+
 // Replaces every occurrence (case ignored) of one macro of the file-name list
 // in `text`; any other macro leaves the text unchanged.
 std::string ExpandMacro(std::string_view text, std::string_view macro, const RunState& run,
@@ -22,6 +27,10 @@ std::string ExpandMacro(std::string_view text, std::string_view macro, const Run
 
 // A file name without its last extension.
 std::string StripExtension(std::string_view name);
+
+// The text after the last dot of the file name that ends `path`, in ASCII
+// lower case; empty when that name has no dot.
+std::string LowerExtension(std::string_view path);
 
 // The run's output folder, followed by the file's relative folder when
 // sub-folders are kept.

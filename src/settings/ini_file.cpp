@@ -8,50 +8,13 @@
 #include <charconv>
 #include <limits>
 
+#include "platform/ascii_text.h"
+#include "settings/utf8.h"
+
 namespace pictavo {
 namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-char AsciiUpper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string ToUpper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = AsciiUpper(c);
-  return upper;
-}
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    if (AsciiUpper(text[i]) != AsciiUpper(prefix[i])) return false;
-  }
-  return true;
-}
-
-void AppendCodePoint(std::string& out, uint32_t code) {
-  if (code < 0x80) {
-    out.push_back(static_cast<char>(code));
-  } else if (code < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else if (code < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  }
-}
 
 // Length of the valid UTF-8 sequence at the start of `text`, or 0.
 size_t ValidSequenceLength(std::string_view text) {
@@ -95,7 +58,7 @@ std::string DecodeIniText(std::string_view bytes) {
     while (!bytes.empty()) {
       const size_t length = ValidSequenceLength(bytes);
       if (length == 0) {
-        AppendCodePoint(text, 0xFFFD);
+        AppendUtf8(text, 0xFFFD);
         bytes.remove_prefix(1);
       } else {
         text.append(bytes.substr(0, length));
@@ -104,20 +67,14 @@ std::string DecodeIniText(std::string_view bytes) {
     }
   } else {
     text.reserve(bytes.size());
-    for (const char c : bytes) AppendCodePoint(text, static_cast<unsigned char>(c));
+    for (const char c : bytes) AppendUtf8(text, static_cast<unsigned char>(c));
   }
-  return text;
-}
-
-std::string_view TrimIniBlanks(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   return text;
 }
 
 int32_t ParseIniInteger(std::string_view text) {
   size_t i = 0;
-  while (i < text.size() && IsBlank(text[i])) ++i;
+  while (i < text.size() && IsSpaceOrTab(text[i])) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
     negative = text[i] == '-';
@@ -137,16 +94,16 @@ int32_t ParseIniInteger(std::string_view text) {
 
 double ParseIniDecimal(std::string_view text) {
   size_t i = 0;
-  while (i < text.size() && IsBlank(text[i])) ++i;
+  while (i < text.size() && IsSpaceOrTab(text[i])) ++i;
   text.remove_prefix(i);
-  if (StartsWithIgnoringCase(text, "NAN")) return std::numeric_limits<double>::quiet_NaN();
+  if (StartsWithIgnoringAsciiCase(text, "NAN")) return std::numeric_limits<double>::quiet_NaN();
   bool negative = false;
   std::string_view rest = text;
   if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {
     negative = rest.front() == '-';
     rest.remove_prefix(1);
   }
-  if (StartsWithIgnoringCase(rest, "INFINITY")) {
+  if (StartsWithIgnoringAsciiCase(rest, "INFINITY")) {
     return negative ? -std::numeric_limits<double>::infinity()
                     : std::numeric_limits<double>::infinity();
   }
@@ -187,7 +144,7 @@ IniFile IniFile::Parse(std::string_view bytes) {
       rest.remove_prefix(next);
     }
 
-    while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
+    while (!line.empty() && IsSpaceOrTab(line.front())) line.remove_prefix(1);
     if (line.empty() || line.front() == ';') continue;
     if (line.front() == '[') {
       line.remove_prefix(1);
@@ -200,8 +157,8 @@ IniFile IniFile::Parse(std::string_view bytes) {
     std::string_view key = line.substr(0, equals);
     std::string_view value =
         equals == std::string_view::npos ? std::string_view{} : line.substr(equals + 1);
-    while (!key.empty() && IsBlank(key.back())) key.remove_suffix(1);
-    while (!value.empty() && IsBlank(value.front())) value.remove_prefix(1);
+    while (!key.empty() && IsSpaceOrTab(key.back())) key.remove_suffix(1);
+    while (!value.empty() && IsSpaceOrTab(value.front())) value.remove_prefix(1);
     if (key.empty()) continue;
     file.groups_.back().entries.push_back({std::string(key), std::string(value)});
   }
@@ -245,16 +202,16 @@ void IniFile::BuildIndex() {
   indexes_.assign(groups_.size(), {});
   group_positions_.clear();
   for (size_t g = 0; g < groups_.size(); ++g) {
-    group_positions_.try_emplace(ToUpper(groups_[g].name), g);
+    group_positions_.try_emplace(UpperAscii(groups_[g].name), g);
     const auto& entries = groups_[g].entries;
     for (size_t e = 0; e < entries.size(); ++e) {
-      indexes_[g].keys.try_emplace(ToUpper(entries[e].key), e);
+      indexes_[g].keys.try_emplace(UpperAscii(entries[e].key), e);
     }
   }
 }
 
 const IniGroup* IniFile::FindGroup(std::string_view group) const {
-  const auto found = group_positions_.find(ToUpper(group));
+  const auto found = group_positions_.find(UpperAscii(group));
   return found == group_positions_.end() ? nullptr : &groups_[found->second];
 }
 
@@ -265,10 +222,10 @@ std::span<const IniEntry> IniFile::Entries(std::string_view group) const {
 }
 
 const IniEntry* IniFile::FindEntry(std::string_view group, std::string_view key) const {
-  const auto g = group_positions_.find(ToUpper(group));
+  const auto g = group_positions_.find(UpperAscii(group));
   if (g == group_positions_.end()) return nullptr;
   const auto& keys = indexes_[g->second].keys;
-  const auto e = keys.find(ToUpper(key));
+  const auto e = keys.find(UpperAscii(key));
   if (e == keys.end()) return nullptr;
   return &groups_[g->second].entries[e->second];
 }
@@ -276,12 +233,12 @@ const IniEntry* IniFile::FindEntry(std::string_view group, std::string_view key)
 std::string IniFile::ReadString(std::string_view group, std::string_view key,
                                 std::string_view fallback) const {
   const IniEntry* entry = FindEntry(group, key);
-  return std::string(entry == nullptr ? fallback : TrimIniBlanks(entry->value));
+  return std::string(entry == nullptr ? fallback : TrimSpacesAndTabs(entry->value));
 }
 
 int32_t IniFile::ReadInt(std::string_view group, std::string_view key, int32_t fallback) const {
   const IniEntry* entry = FindEntry(group, key);
-  return entry == nullptr ? fallback : ParseIniInteger(TrimIniBlanks(entry->value));
+  return entry == nullptr ? fallback : ParseIniInteger(TrimSpacesAndTabs(entry->value));
 }
 
 int8_t IniFile::ReadInt8(std::string_view group, std::string_view key, int8_t fallback) const {
@@ -294,7 +251,7 @@ int8_t IniFile::ReadInt8(std::string_view group, std::string_view key, int8_t fa
 
 double IniFile::ReadDecimal(std::string_view group, std::string_view key, double fallback) const {
   const IniEntry* entry = FindEntry(group, key);
-  return entry == nullptr ? fallback : ParseIniDecimal(TrimIniBlanks(entry->value));
+  return entry == nullptr ? fallback : ParseIniDecimal(TrimSpacesAndTabs(entry->value));
 }
 
 }  // namespace pictavo

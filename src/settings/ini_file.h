@@ -85,9 +85,6 @@ class IniFile {
   std::unordered_map<std::string, size_t> group_positions_;
 };
 
-// Blanks and tabs removed at both ends.
-std::string_view TrimIniBlanks(std::string_view text);
-
 // A decimal integer: leading blanks and tabs, an optional sign, then digits up
 // to the first other character. No digits gives 0; values beyond the 32-bit
 // range are clamped to it.

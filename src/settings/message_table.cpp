@@ -2,33 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/ascii_text.h"
+
 namespace pictavo {
-namespace {
-
-char AsciiUpper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string ToUpper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = AsciiUpper(c);
-  return upper;
-}
-
-// Finds `needle` (already upper case) in `text` ignoring ASCII case.
-size_t FindIgnoringCase(std::string_view text, std::string_view needle, size_t from) {
-  if (needle.empty() || text.size() < needle.size()) return std::string_view::npos;
-  for (size_t i = from; i + needle.size() <= text.size(); ++i) {
-    bool equal = true;
-    for (size_t j = 0; j < needle.size() && equal; ++j) {
-      equal = AsciiUpper(text[i + j]) == needle[j];
-    }
-    if (equal) return i;
-  }
-  return std::string_view::npos;
-}
-
-}  // namespace
 
 MessageTable::MessageTable(const MessageTable& other)
     : groups_(other.groups_), entries_(other.entries_) {}
@@ -55,13 +31,13 @@ void MessageTable::BuildFrom(std::span<const MessageRecord> records) {
     if (record.key == kEndRecordKey) break;
     if (record.key == kGroupRecordKey) {
       Group group;
-      group.name = ToUpper(record.text);
+      group.name = UpperAscii(record.text);
       group.first = static_cast<uint32_t>(entries_.size());
       groups_.push_back(std::move(group));
       continue;
     }
     if (groups_.size() == 1) continue;  // no group opened yet
-    entries_.push_back({ToUpper(record.key), std::string(record.text)});
+    entries_.push_back({UpperAscii(record.key), std::string(record.text)});
   }
 
   // Each group ends where the next begins; then sort and index its entries.
@@ -101,8 +77,8 @@ uint32_t MessageTable::FindGroup(std::string_view upper_group) const {
 }
 
 std::string MessageTable::Text(std::string_view group, std::string_view key) const {
-  const std::string upper_key = ToUpper(key);
-  const uint32_t g = FindGroup(ToUpper(group));
+  const std::string upper_key = UpperAscii(key);
+  const uint32_t g = FindGroup(UpperAscii(group));
   if (g == 0 || upper_key.empty()) return std::string(kNoStringError);
   const Group& found = groups_[g];
   uint32_t e = found.index[static_cast<unsigned char>(upper_key.front())];
@@ -129,10 +105,10 @@ std::string FillPlaceholders(std::string_view text, std::string_view s1, std::st
     if (values[n].empty()) continue;
     // Search on after each inserted value, so a value containing its own
     // placeholder cannot make the loop run forever.
-    size_t at = FindIgnoringCase(result, placeholders[n], 0);
+    size_t at = FindIgnoringAsciiCase(result, placeholders[n], 0);
     while (at != std::string::npos) {
       result.replace(at, placeholders[n].size(), values[n]);
-      at = FindIgnoringCase(result, placeholders[n], at + values[n].size());
+      at = FindIgnoringAsciiCase(result, placeholders[n], at + values[n].size());
     }
   }
   return result;

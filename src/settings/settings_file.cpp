@@ -7,9 +7,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/ascii_text.h"
 #include "platform/replace_file.h"
 #include "settings/defaults.h"
-#include "settings/settings_keys.h"
+#include "settings/field_table.h"
 
 namespace pictavo {
 namespace {
@@ -39,16 +40,6 @@ Settings FileDefaults(const EnabledFormats& formats) {
   return defaults;
 }
 
-char AsciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string ToLower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = AsciiLower(c);
-  return lower;
-}
-
 void BringUpToDate(const IniFile& file, Settings& s) {
   const int32_t version = s.CFG;
   if (version < 11 && s.FilenameMask.find("%ext%") == std::string::npos) {
@@ -67,7 +58,7 @@ void BringUpToDate(const IniFile& file, Settings& s) {
 
 // The words a hand-edited file may use for the list delimiter.
 void ReadDelimiterWords(Settings& s) {
-  const std::string word = ToLower(s.CsvDelimiter);
+  const std::string word = LowerAscii(s.CsvDelimiter);
   if (word == "tab") {
     s.CsvDelimiter = "\t";
   } else if (word == "space") {
@@ -106,15 +97,15 @@ std::string ValueText(const Settings& s, const SettingsField& field) {
                     field);
 }
 
-bool IsWritten(const SettingsKey& key, const Settings& s, std::string_view format) {
-  switch (key.write) {
-    case SettingsKeyWrite::Always:
+bool IsWritten(const SettingsFieldRow& row, const Settings& s, std::string_view format) {
+  switch (row.write) {
+    case FileWrite::kAlways:
       return format.empty();
-    case SettingsKeyWrite::WindowGeometry:
+    case FileWrite::kWindowGeometry:
       return format.empty() && s.SaveWindowPosition != 0;
-    case SettingsKeyWrite::FormatEnabled:
-      return key.format == format;
-    case SettingsKeyWrite::Never:
+    case FileWrite::kFormatEnabled:
+      return row.format == format;
+    case FileWrite::kNever:
       return false;
   }
   return false;
@@ -144,19 +135,20 @@ std::string SettingsFilePath() {
 
 void ApplySettingsFile(const IniFile& file, Settings& s, const EnabledFormats& formats) {
   const Settings defaults = FileDefaults(formats);
-  for (const SettingsKey& key : SettingsKeys()) {
+  for (const SettingsFieldRow& row : SettingsFieldTable()) {
+    if (!IsStored(row)) continue;
     std::visit(
         Overloaded{
-            [&](int32_t Settings::*f) { s.*f = file.ReadInt(key.group, key.key, defaults.*f); },
-            [&](int8_t Settings::*f) { s.*f = file.ReadInt8(key.group, key.key, defaults.*f); },
+            [&](int32_t Settings::*f) { s.*f = file.ReadInt(row.group, row.key, defaults.*f); },
+            [&](int8_t Settings::*f) { s.*f = file.ReadInt8(row.group, row.key, defaults.*f); },
             [&](float Settings::*f) {
-              s.*f = static_cast<float>(file.ReadDecimal(key.group, key.key, defaults.*f));
+              s.*f = static_cast<float>(file.ReadDecimal(row.group, row.key, defaults.*f));
             },
             [&](std::string Settings::*f) {
-              s.*f = file.ReadString(key.group, key.key, defaults.*f);
+              s.*f = file.ReadString(row.group, row.key, defaults.*f);
             },
         },
-        key.field);
+        row.field);
   }
   BringUpToDate(file, s);
   ReadDelimiterWords(s);
@@ -177,14 +169,14 @@ bool ReadSettingsFile(Settings& settings, const EnabledFormats& formats) {
 std::string SettingsFileText(const Settings& s, const EnabledFormats& formats) {
   std::string out = "\xEF\xBB\xBF";
   out.append(kLineEnd);
-  for (const std::string_view group : SettingsGroups()) {
+  for (const std::string_view group : SettingsFileGroups()) {
     out.append("[").append(group).append("]").append(kLineEnd);
     const auto append_keys = [&](std::string_view format) {
-      for (const SettingsKey& key : SettingsKeys()) {
-        if (key.group != group || !IsWritten(key, s, format)) continue;
+      for (const SettingsFieldRow& row : SettingsFieldTable()) {
+        if (row.group != group || !IsStored(row) || !IsWritten(row, s, format)) continue;
         // Whatever version was read, what is written now is current.
-        AppendEntry(out, key.key,
-                    key.key == "CFG" ? std::to_string(kCurrentVersion) : ValueText(s, key.field));
+        AppendEntry(out, row.key,
+                    row.key == "CFG" ? std::to_string(kCurrentVersion) : ValueText(s, row.field));
       }
     };
     append_keys({});

@@ -2,19 +2,10 @@
 
 #include <glib.h>
 
-#include <cctype>
+#include "platform/ascii_text.h"
 
 namespace pictavo {
 namespace {
-
-std::string AsciiMapped(std::string_view text, int (*map)(int)) {
-  std::string out(text);
-  for (char& c : out) {
-    auto u = static_cast<unsigned char>(c);
-    if (u < 0x80) c = static_cast<char>(map(u));
-  }
-  return out;
-}
 
 // Runs a glib case mapping over a validated text and takes ownership of the
 // result.
@@ -32,12 +23,12 @@ bool IsValidUtf8(std::string_view text) {
 }  // namespace
 
 std::string UpperText(std::string_view text) {
-  if (!IsValidUtf8(text)) return AsciiMapped(text, std::toupper);
+  if (!IsValidUtf8(text)) return UpperAscii(text);
   return GlibMapped(text, g_utf8_strup);
 }
 
 std::string LowerText(std::string_view text) {
-  if (!IsValidUtf8(text)) return AsciiMapped(text, std::tolower);
+  if (!IsValidUtf8(text)) return LowerAscii(text);
   return GlibMapped(text, g_utf8_strdown);
 }
 

@@ -302,11 +302,12 @@ TEST(LongOptionTableTest, EveryDocumentedOptionIsFoundOnTheCommandLine) {
     EXPECT_NE(FindLongOption(name, OptionSource::CommandLine), nullptr) << name;
   }
   // Each name is recognised once per source, so no row shadows another.
-  std::set<std::pair<std::string_view, uint8_t>> seen;
-  for (const LongOption& option : LongOptionTable()) {
-    for (uint8_t source : {kOnCommandLine, kInProfile}) {
-      if (option.flags & source) {
-        EXPECT_TRUE(seen.insert({option.name, source}).second) << option.name;
+  std::set<std::pair<std::string_view, OptionSource>> seen;
+  for (const SettingsFieldRow& row : SettingsFieldTable()) {
+    for (OptionSource source : {OptionSource::CommandLine, OptionSource::Profile}) {
+      const std::string_view name = OptionNameIn(row, source);
+      if (!name.empty()) {
+        EXPECT_TRUE(seen.insert({name, source}).second) << name;
       }
     }
   }

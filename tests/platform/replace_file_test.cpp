@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -28,8 +29,17 @@ class ReplaceFileTest : public ::testing::Test {
     fs::create_directories(folder_);
   }
   void TearDown() override { fs::remove_all(folder_); }
+  size_t Entries() const {
+    return static_cast<size_t>(std::distance(fs::directory_iterator(folder_), {}));
+  }
   fs::path folder_;
 };
+
+mode_t ModeOf(const fs::path& path) {
+  struct stat info {};
+  EXPECT_EQ(::lstat(path.c_str(), &info), 0);
+  return info.st_mode & 07777;
+}
 
 TEST_F(ReplaceFileTest, CreatesAndReplacesKeepingPermissions) {
   const fs::path path = folder_ / "a.ini";
@@ -53,6 +63,76 @@ TEST_F(ReplaceFileTest, ALinkStaysALinkToTheNewContents) {
   ASSERT_TRUE(ReplaceFile(link.string(), "new"));
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(ReadBytes(target), "new");
+}
+
+TEST_F(ReplaceFileTest, TheNewFileWayPutsAFileOfTheUsualModeInPlaceOfALink) {
+  const fs::path target = folder_ / "kept.jpg";
+  std::ofstream(target) << "old";
+  const fs::path link = folder_ / "out.jpg";
+  fs::create_symlink(target, link);
+  const mode_t previous = ::umask(027);
+  const bool replaced = ReplaceFile(link.string(), "new", ReplaceWay::kNewFile);
+  ::umask(previous);
+  ASSERT_TRUE(replaced);
+  EXPECT_FALSE(fs::is_symlink(link));
+  EXPECT_EQ(ReadBytes(link), "new");
+  EXPECT_EQ(ReadBytes(target), "old");
+  EXPECT_EQ(ModeOf(link), 0640u);
+  EXPECT_EQ(Entries(), 2u);
+}
+
+TEST_F(ReplaceFileTest, ANewFileOfTheUpdateWayIsPrivate) {
+  const fs::path path = folder_ / "config.ini";
+  ASSERT_TRUE(ReplaceFile(path.string(), "x", ReplaceWay::kUpdate));
+  EXPECT_EQ(ModeOf(path), 0600u);
+}
+
+TEST_F(ReplaceFileTest, ANameOfAnyLengthHasRoomForItsTemporary) {
+  for (ReplaceWay way : {ReplaceWay::kUpdate, ReplaceWay::kNewFile}) {
+    const fs::path path = folder_ / std::string(255, way == ReplaceWay::kUpdate ? 'u' : 'n');
+    EXPECT_TRUE(ReplaceFile(path.string(), "bytes", way));
+    EXPECT_EQ(ReadBytes(path), "bytes");
+  }
+  EXPECT_EQ(Entries(), 2u);
+}
+
+TEST_F(ReplaceFileTest, AFailureGivesItsErrorAndLeavesNothingBehind) {
+  fs::create_directories(folder_ / "sub");
+  struct Case {
+    fs::path path;
+    int error;
+  };
+  const Case cases[] = {
+      {folder_ / "gone" / "a.jpg", ENOENT},
+      {folder_ / "sub", EISDIR},
+      {fs::path(), ENOENT},
+  };
+  for (ReplaceWay way : {ReplaceWay::kUpdate, ReplaceWay::kNewFile}) {
+    for (const Case& c : cases) {
+      int error = 0;
+      EXPECT_FALSE(ReplaceFile(c.path.string(), "bytes", way, &error)) << c.path;
+      EXPECT_EQ(error, c.error) << c.path;
+      EXPECT_EQ(Entries(), 1u) << c.path;
+      EXPECT_TRUE(fs::is_empty(folder_ / "sub")) << c.path;
+    }
+  }
+}
+
+TEST_F(ReplaceFileTest, WriteNewFileNeverReplacesAFile) {
+  const fs::path path = folder_ / "result.part";
+  std::ofstream(path) << "first";
+  int error = 0;
+  EXPECT_FALSE(WriteNewFile(path.string(), "second", &error));
+  EXPECT_EQ(error, EEXIST);
+  EXPECT_EQ(ReadBytes(path), "first");
+
+  const fs::path fresh = folder_ / "fresh.part";
+  const mode_t previous = ::umask(022);
+  const bool written = WriteNewFile(fresh.string(), std::string("a\0b", 3));
+  ::umask(previous);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(ReadBytes(fresh), std::string("a\0b", 3));
+  EXPECT_EQ(ModeOf(fresh), 0644u);
 }
 
 }  // namespace

@@ -118,6 +118,16 @@ TEST(StripExtensionTest, DropsOnlyTheLastExtension) {
   EXPECT_EQ(StripExtension(""), "");
 }
 
+TEST(LowerExtensionTest, ReadsTheExtensionOfTheFileNameOnly) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/in/Photo.PSD", "psd"},  {"a.b.Psd", "psd"},
+      {"/in.dir/readme", ""},    {"/in/name.", ""},
+      {"/in/.hidden", "hidden"}, {"x.\xC3\x89", "\xC3\x89"},
+      {"relative/a.TxT", "txt"}, {"", ""},
+  };
+  for (const auto& [path, extension] : cases) EXPECT_EQ(LowerExtension(path), extension) << path;
+}
+
 TEST_F(OutputNamingTest, SubfoldersAreMirroredOnlyWhenKept) {
   file.relativeFolder = "x/y/";
   settings.KeepSubfolders = 1;

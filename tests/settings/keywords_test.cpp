@@ -1,6 +1,9 @@
 #include "settings/keywords.h"
 
+#include <FreeImage.h>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace pictavo {
 namespace {
@@ -76,6 +79,59 @@ TEST(KeywordOfTest, CompressionIsReadPerFormat) {
   for (const auto& c : cases) {
     EXPECT_EQ(KeywordOf(KeywordList::Compression, c.value, c.format), c.expected)
         << c.format << " " << c.value;
+  }
+}
+
+// KeywordValue takes the first row of a word, so words that stand in several
+// rows (per format) must all stand for one number.
+TEST(KeywordListTest, EveryWordReadsBackAsItsNumber) {
+  for (int list = 0; list <= static_cast<int>(KeywordList::DeepImages); ++list) {
+    for (const char* format : {"", "bmp", "exr", "png", "tga", "tiff", "psd"}) {
+      for (int32_t value = -1; value < 12; ++value) {
+        const std::string word = KeywordOf(static_cast<KeywordList>(list), value, format);
+        if (word.empty()) continue;
+        EXPECT_EQ(KeywordValue(static_cast<KeywordList>(list), word), value)
+            << list << " " << format << " " << word;
+      }
+    }
+  }
+}
+
+TEST(KeywordFlagTest, GivesTheFreeImageConstantForTheReadingFormat) {
+  struct Case {
+    KeywordList list;
+    int32_t value;
+    const char* format;
+    std::optional<int> flag;
+  };
+  const Case cases[] = {
+      // One list, a constant per format; a format without a row of its own
+      // takes the shared one.
+      {KeywordList::ColorMode, 1, "psd", PSD_CMYK},
+      {KeywordList::ColorMode, 2, "psd", PSD_LAB},
+      {KeywordList::ColorMode, 1, "tiff", TIFF_CMYK},
+      {KeywordList::ColorMode, 2, "tiff", 0},
+      {KeywordList::Compression, 0, "exr", EXR_NONE},
+      {KeywordList::Compression, 0, "png", PNG_Z_NO_COMPRESSION},
+      {KeywordList::Compression, 0, "tiff", TIFF_NONE},
+      {KeywordList::Compression, 0, "bmp", 0},
+      {KeywordList::Compression, 1, "bmp", BMP_SAVE_RLE},
+      {KeywordList::Compression, 1, "tga", TARGA_SAVE_RLE},
+      {KeywordList::Compression, 1, "jpg", std::nullopt},
+      {KeywordList::RawLoad, 0, "", RAW_PREVIEW},
+      {KeywordList::RawLoad, 4, "", RAW_HALFSIZE},
+      {KeywordList::Chroma, 2, "", JPEG_SUBSAMPLING_420},
+      {KeywordList::JpegSave, 0, "", 0},
+      {KeywordList::ResizeAlgorithm, 5, "", FILTER_LANCZOS3},
+      {KeywordList::Dither, 3, "", FID_BAYER16x16},
+      // Keywords FreeImage has no constant for, and numbers without a keyword.
+      {KeywordList::Position, 8, "", 0},
+      {KeywordList::Chroma, 4, "", std::nullopt},
+      {KeywordList::Dither, -1, "", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(KeywordFlag(c.list, c.value, c.format), c.flag)
+        << static_cast<int>(c.list) << " " << c.value << " " << c.format;
   }
 }
 

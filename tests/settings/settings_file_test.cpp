@@ -15,7 +15,7 @@
 #include <string>
 
 #include "settings/defaults.h"
-#include "settings/settings_keys.h"
+#include "settings/field_table.h"
 
 namespace pictavo {
 namespace {
@@ -114,7 +114,8 @@ TEST_F(SettingsFileTest, DefaultsAreWrittenInTheExactForm) {
 // Gives every field of the file a value unlike its default.
 void FillWithUnusualValues(Settings& s) {
   int n = 0;
-  for (const SettingsKey& key : SettingsKeys()) {
+  for (const SettingsFieldRow& row : SettingsFieldTable()) {
+    if (!IsStored(row)) continue;
     ++n;
     std::visit(
         [&](auto field) {
@@ -129,7 +130,7 @@ void FillWithUnusualValues(Settings& s) {
             s.*field = -1000 - n;
           }
         },
-        key.field);
+        row.field);
   }
 }
 

@@ -1,28 +1,14 @@
 #include "batch/collection/input_collection.h"
 
-#include <algorithm>
-#include <cctype>
 #include <mutex>
 
 #include "batch/collection/folder_walk.h"
 #include "batch/collection/list_file.h"
 #include "platform/files.h"
+#include "settings/file_macros.h"
 
 namespace pictavo {
 namespace {
-
-// The lower-cased text after the last dot of the file name, or "" when the
-// name has no dot.
-std::string LowerExtension(std::string_view path) {
-  auto slash = path.rfind('/');
-  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  auto dot = name.rfind('.');
-  if (dot == std::string_view::npos) return {};
-  std::string ext(name.substr(dot + 1));
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return ext;
-}
 
 void SetCurrentNumber(ConversionJob& job, int32_t number) {
   std::lock_guard<std::mutex> guard(job.lock);

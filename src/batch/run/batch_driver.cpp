@@ -1,7 +1,5 @@
 #include "batch/run/batch_driver.h"
 
-#include <algorithm>
-#include <cctype>
 #include <optional>
 
 #include "batch/collection/input_collection.h"
@@ -14,6 +12,7 @@
 #include "formats/format_settings.h"
 #include "formats/format_tables.h"
 #include "platform/file_info.h"
+#include "settings/file_macros.h"
 
 namespace pictavo {
 namespace {
@@ -26,16 +25,6 @@ std::string FileNamePart(const std::string& path) {
 std::string FolderPart(const std::string& path) {
   auto slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string LowerExtension(const std::string& path) {
-  std::string name = FileNamePart(path);
-  auto dot = name.rfind('.');
-  if (dot == std::string::npos) return {};
-  std::string ext = name.substr(dot + 1);
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return ext;
 }
 
 // Normalises a folder text in place; the matching problem when it cannot be

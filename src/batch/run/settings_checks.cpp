@@ -1,28 +1,37 @@
 #include "batch/run/settings_checks.h"
 
-#include <cctype>
-#include <charconv>
-#include <functional>
+#include <initializer_list>
 #include <string_view>
 
 #include "formats/format_settings.h"
-#include "settings/keywords.h"
+#include "platform/ascii_text.h"
+#include "settings/field_table.h"
 
 namespace pictavo {
 namespace {
 
-// Collects the echo lines and the first failed check.
+using S = Settings;
+
+// Collects the echo lines and the first failed check. A field's line has the
+// label and the value text the settings field table gives it.
 class Echo {
  public:
-  explicit Echo(SettingsReview& review) : review_(review) {}
+  Echo(SettingsReview& review, const Settings& settings) : review_(review), settings_(settings) {}
 
-  void Line(std::string_view label, const std::string& value) const {
-    review_.echo.push_back({std::string(label), value});
+  void Line(std::string_view label, std::string value) const {
+    review_.echo.push_back({std::string(label), std::move(value)});
   }
-  void Number(std::string_view label, int32_t value) const { Line(label, std::to_string(value)); }
-  void Keyword(std::string_view label, KeywordList list, int32_t value,
-               std::string_view format = {}) const {
-    Line(label, KeywordOf(list, value, format));
+  void Row(const SettingsFieldRow& row) const { Line(row.echo, EchoValue(settings_, row)); }
+  void Field(const SettingsField& field) const { Row(FieldRowOf(field)); }
+  void Fields(std::initializer_list<SettingsField> fields) const {
+    for (const SettingsField& field : fields) Field(field);
+  }
+  // Two fields on the line of the first: "Width: 50 percent".
+  void Pair(const SettingsField& first, std::string_view between,
+            const SettingsField& second) const {
+    const SettingsFieldRow& row = FieldRowOf(first);
+    Line(row.echo, EchoValue(settings_, row) + std::string(between) +
+                       EchoValue(settings_, FieldRowOf(second)));
   }
 
   // False, after noting the problem, when `ok` is false.
@@ -36,97 +45,35 @@ class Echo {
 
  private:
   SettingsReview& review_;
+  const Settings& settings_;
 };
 
-void EchoInputFormat(const Settings& s, const std::string& format, const Echo& echo) {
-  using KL = KeywordList;
-  if (format == "dds") {
-    echo.Keyword("DDS Load As: ", KL::DdsLoad, s.DDSLoadAs);
-  } else if (format == "gif") {
-    echo.Keyword("GIF Frame Loading: ", KL::FrameLoading, s.GIFFrameLoading);
-  } else if (format == "ico") {
-    echo.Keyword("ICO Frame Loading: ", KL::FrameLoading, s.ICOFrameLoading);
-  } else if (format == "psd") {
-    echo.Keyword("PSD Color Mode: ", KL::ColorMode, s.PSDColorMode);
-    echo.Keyword("Colour Management: ", KL::ColourManagement, s.ColourManagement);
-    echo.Keyword("Deep Images: ", KL::DeepImages, s.DeepImages);
-  } else if (format == "raw") {
-    echo.Keyword("RAW Load As: ", KL::RawLoad, s.RAWLoadAs);
-    echo.Number("RAW Header Size: ", s.RAWHeaderSize);
-    echo.Number("RAW Image Width: ", s.RAWImageWidth);
-    echo.Number("RAW Image Height: ", s.RAWImageHeight);
-    echo.Keyword("RAW Tone Mapping: ", KL::ToneMapping, s.RAWToneMapping);
-  } else if (format == "tiff") {
-    echo.Keyword("TIFF Frame Loading: ", KL::FrameLoading, s.TIFFFrameLoading);
-  }
+// The options of the input format, in table order; this build's colour
+// handling follows those of the documents it reads.
+void EchoInputFormat(const std::string& format, const Echo& echo) {
+  for (const SettingsFieldRow* row : FormatFieldRows("Input", format)) echo.Row(*row);
+  if (format == "psd") echo.Fields({&S::ColourManagement, &S::DeepImages});
 }
 
-// The echo lines an output format has beyond its depth, and the setting of
-// its quality check when it has one.
-struct OutputExtras {
-  std::string_view key;
-  std::function<void(const Settings&, const Echo&)> lines;
-  int32_t Settings::*quality = nullptr;
-};
-
-const OutputExtras* FindOutputExtras(std::string_view key) {
-  using KL = KeywordList;
-  static const OutputExtras rows[] = {
-      {"bmp",
-       [](const Settings& s, const Echo& e) {
-         e.Keyword("BMP Compression: ", KL::Compression, s.BMPCompression, "bmp");
-         e.Keyword("BMP Color Table: ", KL::ColorTable, s.BMPColorTable);
-       }},
-      {"exr",
-       [](const Settings& s, const Echo& e) {
-         e.Keyword("EXR Compression: ", KL::Compression, s.EXRCompression, "exr");
-       }},
-      {"jpg",
-       [](const Settings& s, const Echo& e) {
-         e.Number("JPG Quality: ", s.JPGQuality);
-         e.Keyword("JPG Chroma Subsampling: ", KL::Chroma, s.JPGChroma);
-         e.Keyword("JPG Save As: ", KL::JpegSave, s.JPGSaveAs);
-       },
-       &Settings::JPGQuality},
-      {"png",
-       [](const Settings& s, const Echo& e) {
-         e.Keyword("PNG Compression: ", KL::Compression, s.PNGCompression, "png");
-         e.Number("PNG Interlaced: ", s.PNGInterlaced);
-       }},
-      {"tga",
-       [](const Settings& s, const Echo& e) {
-         e.Keyword("TGA Compression: ", KL::Compression, s.TGACompression, "tga");
-       }},
-      {"tiff",
-       [](const Settings& s, const Echo& e) {
-         e.Keyword("TIFF Compression: ", KL::Compression, s.TIFFCompression, "tiff");
-         e.Keyword("TIFF Color Mode: ", KL::ColorMode, s.TIFFColorMode);
-       }},
-      {"webp", [](const Settings& s, const Echo& e) { e.Number("WEBP Quality: ", s.WEBPQuality); },
-       &Settings::WEBPQuality},
-  };
-  for (const OutputExtras& row : rows) {
-    if (row.key == key) return &row;
-  }
-  return nullptr;
-}
-
-// The output format's block: "<KEY> BPP: " and its further lines, then the
-// depth check and, for the formats with a quality setting, its range check.
+// The output format's block: its depth and further options in table order,
+// then the depth check and, for a format with a quality setting, its range
+// check.
 bool EchoAndCheckOutputFormat(const Settings& s, const FormatTables& formats,
                               const std::string& format, const Echo& echo) {
-  std::string label = format;
-  for (char& c : label) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  const int depth = DepthSettingOf(format, s);
-  echo.Number(label + " BPP: ", depth);
-  const OutputExtras* extras = FindOutputExtras(format);
-  if (extras != nullptr) extras->lines(s, echo);
-  if (!echo.Check(IsPermittedDepth(formats, format, depth), RunProblem::kInvalidDepth, format))
+  const std::vector<const SettingsFieldRow*> rows = FormatFieldRows("Output", format);
+  // A format without settings still shows its automatic depth.
+  if (rows.empty()) echo.Line(UpperAscii(format) + " BPP: ", "0");
+  const SettingsFieldRow* quality = nullptr;
+  for (const SettingsFieldRow* row : rows) {
+    echo.Row(*row);
+    if (row->role == FormatRole::kQuality) quality = row;
+  }
+  if (!echo.Check(IsPermittedDepth(formats, format, DepthSettingOf(format, s)),
+                  RunProblem::kInvalidDepth, format))
     return false;
-  if (extras != nullptr && extras->quality != nullptr) {
-    const int32_t quality = s.*(extras->quality);
-    if (!echo.Check(quality >= 1 && quality <= 100, RunProblem::kInvalidQuality, format))
-      return false;
+  if (quality != nullptr) {
+    const int32_t value = s.*std::get<int32_t S::*>(quality->field);
+    if (!echo.Check(value >= 1 && value <= 100, RunProblem::kInvalidQuality, format)) return false;
   }
   return true;
 }
@@ -141,106 +88,73 @@ bool SizeInReach(int32_t value, int8_t unit) {
 }
 
 bool EchoAndCheckTransform(const Settings& s, const Echo& echo) {
-  using KL = KeywordList;
   if (s.DoImageRotation) {
-    echo.Keyword("Image Rotation Type: ", KL::RotationType, s.ImageRotationType);
-    echo.Number("Image Rotation: ", s.TransformImageRotation);
-    echo.Line("Image Rotation Back Color: ", s.ImageRotationBackColor);
+    echo.Fields({&S::ImageRotationType, &S::TransformImageRotation, &S::ImageRotationBackColor});
   }
   if (s.DoImageResize) {
-    echo.Line("Width: ",
-              std::to_string(s.ImageWidth) + " " + KeywordOf(KL::Unit, s.ImageWidthUnit));
+    echo.Pair(&S::ImageWidth, " ", &S::ImageWidthUnit);
     if (!echo.Check(s.ImageWidth != 0 && SizeInReach(s.ImageWidth, s.ImageWidthUnit),
                     RunProblem::kInvalidWidth))
       return false;
-    echo.Line("Height: ",
-              std::to_string(s.ImageHeight) + " " + KeywordOf(KL::Unit, s.ImageHeightUnit));
+    echo.Pair(&S::ImageHeight, " ", &S::ImageHeightUnit);
     if (!echo.Check(s.ImageHeight != 0 && SizeInReach(s.ImageHeight, s.ImageHeightUnit),
                     RunProblem::kInvalidHeight))
       return false;
-    echo.Number("Keep Aspect Ratio: ", s.KeepAspectRatio);
-    echo.Keyword("Image Resize Type: ", KL::ResizeType, s.ImageResizeType);
-    echo.Keyword("Image Resize Algorithm: ", KL::ResizeAlgorithm, s.ImageResizeAlgorithm);
+    echo.Fields({&S::KeepAspectRatio, &S::ImageResizeType, &S::ImageResizeAlgorithm});
   }
-  echo.Number("Flip Horizontal: ", s.DoImageFlipHorizontal);
-  echo.Number("Flip Vertical: ", s.DoImageFlipVertical);
+  echo.Fields({&S::DoImageFlipHorizontal, &S::DoImageFlipVertical});
   if (s.DoImageColorCorrection) {
-    echo.Number("Brightness: ", s.ImageBrightness);
+    echo.Field(&S::ImageBrightness);
     if (!echo.Check(s.ImageBrightness >= -100 && s.ImageBrightness <= 100,
                     RunProblem::kInvalidBrightness))
       return false;
-    echo.Number("Contrast: ", s.ImageContrast);
+    echo.Field(&S::ImageContrast);
     if (!echo.Check(s.ImageContrast >= -100 && s.ImageContrast <= 100,
                     RunProblem::kInvalidContrast))
       return false;
-    // to_chars writes a decimal point whatever the process locale says.
-    char gamma[32];
-    auto end = std::to_chars(gamma, gamma + sizeof gamma, static_cast<double>(s.ImageGamma),
-                             std::chars_format::fixed, 2)
-                   .ptr;
-    echo.Line("Gamma: ", std::string(gamma, end));
+    echo.Field(&S::ImageGamma);
     // Compared in single precision, so that 0.01 and 9.99 as typed both pass.
     if (!echo.Check(s.ImageGamma >= 0.01f && s.ImageGamma <= 9.99f, RunProblem::kInvalidGamma))
       return false;
-    echo.Number("Invert: ", s.ImageInvert);
+    echo.Field(&S::ImageInvert);
   }
-  echo.Number("Greyscale: ", s.DoImageGreyscale);
-  if (s.DoImageThreshold) echo.Number("Image Threshold: ", s.ImageThreshold);
-  if (s.DoImageDither) {
-    echo.Keyword("Image Dithering Algorithm: ", KL::Dither, s.ImageDitherAlgorithm);
-  }
+  echo.Field(&S::DoImageGreyscale);
+  if (s.DoImageThreshold) echo.Field(&S::ImageThreshold);
+  if (s.DoImageDither) echo.Field(&S::ImageDitherAlgorithm);
   return true;
 }
 
 void EchoFrame(const Settings& s, const Echo& echo) {
-  echo.Keyword("Frame: ", KeywordList::FrameType, s.DoFrame);
+  echo.Field(&S::DoFrame);
   if (s.DoFrame != 1) return;
-  echo.Number("Frame left: ", s.SolidLeft);
-  echo.Number("Frame right: ", s.SolidRight);
-  echo.Number("Frame top: ", s.SolidTop);
-  echo.Number("Frame bottom: ", s.SolidBottom);
-  echo.Line("Frame left color: ", s.SolidLeftColor);
-  echo.Line("Frame right color: ", s.SolidRightColor);
-  echo.Line("Frame top color: ", s.SolidTopColor);
-  echo.Line("Frame bottom color: ", s.SolidBottomColor);
-  echo.Number("Frame opacity: ", s.SolidOpacity);
+  echo.Fields({&S::SolidLeft, &S::SolidRight, &S::SolidTop, &S::SolidBottom, &S::SolidLeftColor,
+               &S::SolidRightColor, &S::SolidTopColor, &S::SolidBottomColor, &S::SolidOpacity});
+}
+
+// The placement lines a text and a picture watermark share, from the fields
+// of their kind.
+void EchoPlacement(const Echo& echo, SettingsField boundary, SettingsField position,
+                   SettingsField x_offset, SettingsField y_offset, SettingsField rotation,
+                   SettingsField size) {
+  echo.Fields({boundary, position});
+  echo.Pair(x_offset, "/", y_offset);
+  echo.Fields({rotation, size});
 }
 
 bool EchoAndCheckWatermark(const Settings& s, const Echo& echo, DecorResources& decor) {
-  using KL = KeywordList;
-  echo.Keyword("Watermark: ", KL::WatermarkType, s.DoWatermark);
+  echo.Field(&S::DoWatermark);
   if (s.DoWatermark == 1) {
-    echo.Line("Watermark text: ", s.WatermarkText);
-    echo.Line("Watermark font: ", s.WatermarkFont);
-    echo.Number("Watermark font size: ", s.FontSize);
-    echo.Number("Watermark font leading: ", s.FontLeading);
-    echo.Line("Watermark font color: ", s.FontColor);
-    echo.Keyword("Watermark font style: ", KL::FontStyle, s.FontStyle);
-    echo.Keyword("Watermark font effect: ", KL::FontEffect, s.FontEffect);
-    echo.Number("Watermark text antialiasing: ", s.TextAntialiasing);
-    echo.Keyword("Watermark text alignment: ", KL::Alignment, s.TextAlignment);
-    echo.Number("Watermark text padding: ", s.TextPadding);
-    echo.Number("Watermark text opacity: ", s.TextOpacity);
-    echo.Line("Watermark background color: ", s.BackColor);
-    echo.Number("Watermark background opacity: ", s.BackOpacity);
-    echo.Keyword("Watermark boundary: ", KL::Boundary, s.TextBoundary);
-    echo.Keyword("Watermark position: ", KL::Position, s.TextPosition);
-    echo.Line("Watermark offset (x/y): ",
-              std::to_string(s.TextXOffset) + "/" + std::to_string(s.TextYOffset));
-    echo.Number("Watermark rotation: ", s.TextRotation);
-    echo.Keyword("Watermark size/mode: ", KL::Size, s.TextSize);
+    echo.Fields({&S::WatermarkText, &S::WatermarkFont, &S::FontSize, &S::FontLeading, &S::FontColor,
+                 &S::FontStyle, &S::FontEffect, &S::TextAntialiasing, &S::TextAlignment,
+                 &S::TextPadding, &S::TextOpacity, &S::BackColor, &S::BackOpacity});
+    EchoPlacement(echo, &S::TextBoundary, &S::TextPosition, &S::TextXOffset, &S::TextYOffset,
+                  &S::TextRotation, &S::TextSize);
     return echo.Check(LoadWatermarkFont(s, decor), RunProblem::kInvalidWatermarkFont);
   }
   if (s.DoWatermark == 2) {
-    echo.Line("Watermark image: ", s.WatermarkImage);
-    echo.Number("Watermark greyscale: ", s.ImageGreyscale);
-    echo.Number("Watermark opacity: ", s.ImageOpacity);
-    echo.Keyword("Watermark boundary: ", KL::Boundary, s.ImageBoundary);
-    echo.Keyword("Watermark position: ", KL::Position, s.ImagePosition);
-    echo.Line("Watermark offset (x/y): ",
-              std::to_string(s.ImageXOffset) + "/" + std::to_string(s.ImageYOffset));
-    echo.Number("Watermark rotation: ", s.WatermarkImageRotation);
-    echo.Keyword("Watermark size/mode: ", KL::Size, s.ImageSize);
+    echo.Fields({&S::WatermarkImage, &S::ImageGreyscale, &S::ImageOpacity});
+    EchoPlacement(echo, &S::ImageBoundary, &S::ImagePosition, &S::ImageXOffset, &S::ImageYOffset,
+                  &S::WatermarkImageRotation, &S::ImageSize);
     // Decoded here, once for the run: a picture that cannot be used stops the
     // run rather than leaving every file without its watermark.
     const std::string why = LoadWatermarkPicture(s, decor);
@@ -252,10 +166,9 @@ bool EchoAndCheckWatermark(const Settings& s, const Echo& echo, DecorResources& 
 }
 
 void EchoNaming(const Settings& s, const Echo& echo) {
-  echo.Line("Filename Mask: ", s.FilenameMask);
-  echo.Keyword("File Timestamp: ", KeywordList::Timestamp, s.FileTimestamp);
-  if (s.FileTimestamp == 2) echo.Number("Custom Timestamp: ", s.CustomTimestamp);
-  echo.Number("Keep Subfolders: ", s.KeepSubfolders);
+  echo.Fields({&S::FilenameMask, &S::FileTimestamp});
+  if (s.FileTimestamp == 2) echo.Field(&S::CustomTimestamp);
+  echo.Field(&S::KeepSubfolders);
 }
 
 }  // namespace
@@ -264,8 +177,8 @@ SettingsReview ReviewSettings(const Settings& settings, const FormatTables& form
                               const std::string& input_format, const std::string& output_format,
                               DecorResources& decor) {
   SettingsReview review;
-  const Echo echo(review);
-  EchoInputFormat(settings, input_format, echo);
+  const Echo echo(review, settings);
+  EchoInputFormat(input_format, echo);
   if (!EchoAndCheckOutputFormat(settings, formats, output_format, echo)) return review;
   if (!EchoAndCheckTransform(settings, echo)) return review;
   EchoFrame(settings, echo);

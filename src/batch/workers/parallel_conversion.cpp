@@ -23,9 +23,10 @@
 #include "batch/workers/worker_protocol.h"
 #include "formats/file_signature.h"
 #include "formats/pixel_budget.h"
-#include "pipeline/save.h"
+#include "platform/ascii_text.h"
 #include "platform/clock.h"
 #include "platform/part_files.h"
+#include "platform/replace_file.h"
 #include "settings/file_macros.h"
 
 namespace pictavo {
@@ -56,15 +57,12 @@ std::string TimeLimitReason(int64_t millis) {
          (seconds == 1 ? " second" : " seconds") + " and was stopped";
 }
 
-bool ContainsIgnoringCase(std::string text, std::string_view what) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text.find(what) != std::string::npos;
-}
-
 // Whether an output depends on the counter or random number handed out.
 bool UsesHandedOutValues(const Settings& settings) {
   for (const std::string* text : {&settings.FilenameMask, &settings.WatermarkText}) {
-    if (ContainsIgnoringCase(*text, "%n%") || ContainsIgnoringCase(*text, "%rnd%")) return true;
+    for (std::string_view macro : {"%n%", "%rnd%"}) {
+      if (FindIgnoringAsciiCase(*text, macro) != std::string_view::npos) return true;
+    }
   }
   return false;
 }

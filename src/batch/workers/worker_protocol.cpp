@@ -3,22 +3,13 @@
 #include <cstring>
 #include <type_traits>
 
-#include "settings/settings_keys.h"
+#include "settings/field_table.h"
 
 namespace pictavo {
 namespace {
 
-using S = Settings;
 using R = RunState;
 using F = FileJob;
-
-// The fields of Settings that the settings file does not hold; with the
-// file's keys they are the whole record.
-const RecordField<Settings> kUnstoredSettings[] = {
-    &S::SettingsPath, &S::InstanceMutex,    &S::MenuHeight,   &S::ToolbarHeight,
-    &S::TopOffset,    &S::ListHeight,       &S::StatusHeight, &S::MaxMemory,
-    &S::Jobs,         &S::ColourManagement, &S::DeepImages,
-};
 
 const RecordField<RunState> kRunStateFields[] = {
     &R::ProgramFolder,    &R::CurrentInput, &R::InputPath,       &R::RelativeFolder,
@@ -108,10 +99,9 @@ class Decoder {
 
 std::vector<RecordField<Settings>> SettingsRecordFields() {
   std::vector<RecordField<Settings>> fields;
-  for (const SettingsKey& key : SettingsKeys()) {
-    std::visit([&](auto member) { fields.emplace_back(member); }, key.field);
+  for (const SettingsFieldRow& row : SettingsFieldTable()) {
+    std::visit([&](auto member) { fields.emplace_back(member); }, row.field);
   }
-  fields.insert(fields.end(), std::begin(kUnstoredSettings), std::end(kUnstoredSettings));
   return fields;
 }
 

@@ -92,8 +92,7 @@ class MessageReader {
 };
 
 // The fields that cross, one list per record, in the order they are
-// encoded. The settings are the keys of the settings file followed by the
-// fields the file does not hold.
+// encoded. The settings are the rows of the settings field table.
 template <class Record>
 using RecordField = std::variant<int8_t Record::*, int32_t Record::*, int64_t Record::*,
                                  float Record::*, std::string Record::*>;
