@@ -12,8 +12,13 @@
 namespace pictavo {
 namespace {
 
+// Without a display, window mode, -U and -T say why no window opens; a build
+// without the window face says that instead.
 constexpr const char* kWindowLine =
-    "The window face is not part of this build yet; run pictavo -h for the command line.";
+    PICTAVO_GUI_BUILT
+        ? "Cannot open a window: no display. Run pictavo -h for the command line."
+        : "Cannot open a window: this build has no window face. Run pictavo -h for the command "
+          "line.";
 constexpr const char* kParameterError = "Error: Incorrect number of parameters";
 
 const std::vector<std::string> kHelp = {
@@ -86,7 +91,9 @@ TEST(CommandLineEndToEnd, WithoutAnInputTheWindowModeIsAnnounced) {
   ScratchDir scratch;
   for (std::vector<std::string> args :
        {std::vector<std::string>{}, {"--jpg-quality=80"}, {"-o", "/tmp/"}, {"-U"}, {"-T", "x"}}) {
-    RunResult run = RunPictavo(scratch, args);
+    RunOptions no_display;
+    no_display.env = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
+    RunResult run = RunPictavo(scratch, args, no_display);
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.Lines(), std::vector<std::string>{kWindowLine});
   }

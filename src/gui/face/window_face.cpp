@@ -1,0 +1,61 @@
+#include "gui/face/window_face.h"
+
+#include <wx/app.h>
+#include <wx/image.h>
+#include <wx/init.h>
+
+#include "gui/face/session.h"
+#include "gui/main_window/main_window.h"
+#include "gui/screenshot/screenshot.h"
+#include "gui/uninstall/uninstall_window.h"
+#include "settings/settings_file.h"
+
+namespace pictavo::gui {
+namespace {
+
+class FaceApp : public wxApp {
+ public:
+  bool OnInit() override {
+    wxInitAllImageHandlers();
+    return true;
+  }
+};
+
+}  // namespace
+
+void RunMainWindowMode() {
+  Session session;
+  PrepareSession(session, true);
+  LoadImagesAndThemes(session);
+  auto* window = new MainWindow(session);
+  window->ShowAfterBuild();
+  wxTheApp->OnRun();
+  // The window stored its geometry when it closed.
+  WriteSettingsFile(session.context.settings, EnabledFormatsOf(session.context.formats));
+}
+
+int RunWindowFace(PictavoFaceMode mode, const std::string& folder, int argc, char** argv) {
+  wxApp::SetInstance(new FaceApp);
+  // wxEntryStart fails when GTK cannot open the display.
+  if (!wxEntryStart(argc, argv)) return kPictavoFaceNoDisplay;
+  if (!wxTheApp->CallOnInit()) {
+    wxEntryCleanup();
+    return kPictavoFaceNoDisplay;
+  }
+  switch (mode) {
+    case kPictavoFaceWindow:
+      RunMainWindowMode();
+      break;
+    case kPictavoFaceUninstall:
+      RunUninstallWindow();
+      break;
+    case kPictavoFaceScreenshot:
+      TakeScreenshots(folder);
+      break;
+  }
+  wxTheApp->OnExit();
+  wxEntryCleanup();
+  return kPictavoFaceDone;
+}
+
+}  // namespace pictavo::gui

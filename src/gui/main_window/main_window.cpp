@@ -1,0 +1,365 @@
+#include "gui/main_window/main_window.h"
+
+#include <wx/bmpbuttn.h>
+#include <wx/bmpcbox.h>
+#include <wx/clipbrd.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+
+#include "gui/dialogs/about_box.h"
+#include "gui/dialogs/addresses.h"
+#include "gui/dialogs/converter_dialog.h"
+#include "gui/dialogs/shell_open.h"
+#include "gui/face/images.h"
+#include "gui/main_window/box_entries.h"
+#include "gui/main_window/window_state.h"
+#include "gui/themes/theme_config.h"
+#include "platform/files.h"
+
+namespace pictavo::gui {
+namespace {
+
+constexpr int kMinWidth = 510, kMinHeight = 330;
+constexpr int kMargin = 10;
+constexpr int kConvertSide = 100;
+constexpr int kMenuIconSize = 16;
+// The file list's column is 30 pixels narrower than the list (290 of 320).
+constexpr int kColumnInset = 30;
+
+wxString FromUtf8(std::string_view text) {
+  return wxString::FromUTF8(text.data(), text.size());
+}
+
+}  // namespace
+
+int ToolkitId(CommandId id) {
+  return wxID_HIGHEST + 1 + static_cast<int>(id);
+}
+
+MainWindow::MainWindow(Session& session)
+    : wxFrame(nullptr, wxID_ANY, FromUtf8(TitleString()),
+              wxPoint(session.context.settings.X, session.context.settings.Y), wxDefaultSize,
+              wxDEFAULT_FRAME_STYLE),
+      session_(session) {
+  const Settings& settings = session_.context.settings;
+  BuildMenuBar();
+  BuildToolbar();
+  CreateStatusBar(1);
+  session_.context.settings.StatusHeight = GetStatusBar()->GetSize().y;
+  BuildControls();
+  SetMinClientSize(wxSize(kMinWidth, kMinHeight));
+  SetClientSize(std::max(settings.Width, kMinWidth), std::max(settings.Height, kMinHeight));
+
+  Bind(wxEVT_MENU, &MainWindow::OnCommand, this);
+  Bind(wxEVT_BUTTON, &MainWindow::OnCommand, this);
+  Bind(wxEVT_CLOSE_WINDOW, &MainWindow::OnClose, this);
+}
+
+std::string MainWindow::Text(std::string_view group, std::string_view key) const {
+  return session_.context.messages.Text(group, key);
+}
+
+void MainWindow::BuildMenuBar() {
+  auto* bar = new wxMenuBar;
+  for (const MenuLayout& layout : MenuBarLayout()) {
+    auto* menu = new wxMenu;
+    for (const Slot command : layout.items) {
+      if (command == nullptr) {
+        menu->AppendSeparator();
+        continue;
+      }
+      auto* item = new wxMenuItem(menu, ToolkitId(command->id),
+                                  FromUtf8(MenuLabel(Text("Menu", command->text_key), *command)));
+      item->SetBitmap(
+          BitmapFromPng(session_.images.menu_icons[std::string(command->key)], kMenuIconSize));
+      menu->Append(item);
+    }
+    bar->Append(menu, FromUtf8(Text("Menu", layout.title_key)));
+  }
+  // SetMenuBar frees the menu bar built before.
+  SetMenuBar(bar);
+  session_.context.settings.MenuHeight = bar->GetSize().y;
+}
+
+void MainWindow::BuildToolbar() {
+  if (toolbar_ != nullptr) {
+    SetToolBar(nullptr);
+    toolbar_->Destroy();
+  }
+  const int size = ToolbarIconSize(session_.context.settings.UISize);
+  toolbar_ = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT);
+  toolbar_->SetToolBitmapSize(wxSize(size, size));
+  for (const Slot command : ToolbarLayout()) {
+    if (command == nullptr) {
+      toolbar_->AddSeparator();
+      continue;
+    }
+    const wxString tip = FromUtf8(Text("Menu", command->text_key));
+    toolbar_->AddTool(ToolkitId(command->id), tip,
+                      BitmapFromPng(session_.images.toolbar_icons[std::string(command->key)], size),
+                      tip);
+  }
+  toolbar_->Realize();
+  session_.context.settings.ToolbarHeight = toolbar_->GetSize().y;
+}
+
+void MainWindow::BuildControls() {
+  auto* panel = new wxPanel(this);
+  list_ = new wxListCtrl(panel, wxID_ANY, wxDefaultPosition, wxSize(380, 100),
+                         wxLC_REPORT | wxBORDER_THEME);
+  list_->SetDoubleBuffered(true);
+  list_->AppendColumn(FromUtf8(Text("General", "Filename")), wxLIST_FORMAT_LEFT, 290);
+
+  auto small_button = [&](CommandId id, std::string_view tip_key) {
+    auto* button = new wxBitmapButton(panel, ToolkitId(id), wxBitmap(kMenuIconSize, kMenuIconSize),
+                                      wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    button->SetToolTip(FromUtf8(Text("Menu", tip_key)));
+    return button;
+  };
+  folder_box_ = new wxBitmapComboBox(panel, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                     wxDefaultSize, 0, nullptr, wxCB_READONLY);
+  format_box_ = new wxBitmapComboBox(panel, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                     wxDefaultSize, 0, nullptr, wxCB_READONLY);
+  folder_button_ = small_button(CommandId::OutFolder, "Select Output Folder");
+  format_button_ = small_button(CommandId::OutFormat, "Output Format Options");
+  convert_ = new wxBitmapButton(panel, ToolkitId(CommandId::Convert), wxBitmap(64, 64));
+  convert_->SetMinSize(wxSize(kConvertSide, kConvertSide));
+  convert_->SetToolTip(FromUtf8(Text("Menu", "Convert")));
+
+  // Two columns: the list and the boxes grow with the window; the Convert
+  // button and the small buttons keep the right-hand column of 100 pixels.
+  auto* grid = new wxFlexGridSizer(2, wxSize(kMargin, 4));
+  grid->AddGrowableCol(0, 1);
+  grid->AddGrowableRow(0, 1);
+  grid->Add(list_, wxSizerFlags().Expand());
+  grid->Add(convert_, wxSizerFlags().Top());
+  grid->Add(new wxStaticText(panel, wxID_ANY, FromUtf8(Text("General", "Output Folder"))),
+            wxSizerFlags().Bottom().Border(wxTOP, 2));
+  grid->AddSpacer(0);
+  grid->Add(folder_box_, wxSizerFlags().Expand());
+  grid->Add(folder_button_, wxSizerFlags().CenterVertical());
+  grid->Add(new wxStaticText(panel, wxID_ANY, FromUtf8(Text("General", "Output Format"))),
+            wxSizerFlags().Bottom().Border(wxTOP, 2));
+  grid->AddSpacer(0);
+  grid->Add(format_box_, wxSizerFlags().Expand());
+  grid->Add(format_button_, wxSizerFlags().CenterVertical());
+  grid->SetItemMinSize(convert_, kConvertSide, kConvertSide);
+
+  auto* outer = new wxBoxSizer(wxVERTICAL);
+  outer->Add(grid, wxSizerFlags(1).Expand().Border(wxALL, kMargin));
+  panel->SetSizer(outer);
+  auto* frame_sizer = new wxBoxSizer(wxVERTICAL);
+  frame_sizer->Add(panel, wxSizerFlags(1).Expand());
+  SetSizer(frame_sizer);
+
+  // The Convert column is 100 pixels wide whatever the small buttons need.
+  grid->GetChildren()[1]->SetMinSize(kConvertSide, kConvertSide);
+
+  list_->Bind(wxEVT_SIZE, &MainWindow::OnListSize, this);
+  list_->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, &MainWindow::OnListRightClick, this);
+  list_->Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent&) { RunCommand(CommandId::Add); });
+  list_->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { RunCommand(CommandId::Add); });
+  folder_box_->Bind(wxEVT_COMBOBOX, &MainWindow::OnFolderBox, this);
+  format_box_->Bind(wxEVT_COMBOBOX, &MainWindow::OnFormatBox, this);
+  session_.context.settings.ListHeight = 100;
+  ReapplyImages();
+}
+
+void MainWindow::ReapplyImages() {
+  const ImageSlots& images = session_.images;
+  convert_->SetBitmap(BitmapFromPng(images.buttons.at("Convert")));
+  folder_button_->SetBitmap(BitmapFromPng(images.menu_icons.at("OutFolder"), kMenuIconSize));
+  format_button_->SetBitmap(BitmapFromPng(images.menu_icons.at("OutFormat"), kMenuIconSize));
+  const wxBitmap folder = BitmapFromPng(images.menu_icons.at("FavFolder"), kMenuIconSize);
+  for (unsigned i = 0; i < folder_box_->GetCount(); ++i) folder_box_->SetItemBitmap(i, folder);
+  const wxBitmap format = BitmapFromPng(images.menu_icons.at("New"), kMenuIconSize);
+  for (unsigned i = 0; i < format_box_->GetCount(); ++i) format_box_->SetItemBitmap(i, format);
+}
+
+void MainWindow::RefillFolderBox() {
+  const Settings& settings = session_.context.settings;
+  if (settings.RecentOutFolders.empty()) return;
+  const BoxEntries entries = FolderHistoryEntries(settings, session_.context.run.OutputFolder);
+  const wxBitmap icon = BitmapFromPng(session_.images.menu_icons.at("FavFolder"), kMenuIconSize);
+  folder_box_->Clear();
+  for (const std::string& folder : entries.texts) folder_box_->Append(FromUtf8(folder), icon);
+  if (!entries.texts.empty()) folder_box_->SetSelection(entries.selected);
+}
+
+void MainWindow::FillFormatBox() {
+  const BoxEntries entries =
+      OutputFormatEntries(session_.context.formats, session_.context.settings.OutputFormat);
+  const wxBitmap icon = BitmapFromPng(session_.images.menu_icons.at("New"), kMenuIconSize);
+  format_box_->Clear();
+  for (size_t i = 0; i < entries.texts.size(); ++i) {
+    format_box_->Append(FromUtf8(entries.texts[i]), icon,
+                        reinterpret_cast<void*>(static_cast<intptr_t>(entries.data[i])));
+  }
+  if (!entries.texts.empty()) format_box_->SetSelection(entries.selected);
+}
+
+void MainWindow::ShowAfterBuild() {
+  if (session_.context.settings.IsMaximized != 0) Maximize();
+  if (session_.context.settings.RecentOutFolders.empty()) {
+    folder_box_->Append(wxEmptyString,
+                        BitmapFromPng(session_.images.menu_icons.at("FavFolder"), kMenuIconSize));
+  }
+  FillFormatBox();
+  RunNew();
+  Show();
+  Layout();
+}
+
+void MainWindow::ShowStatus(const std::string& text) {
+  SetStatusText(FromUtf8(text));
+}
+
+void MainWindow::RunNew() {
+  RefillFolderBox();
+  ResetRunState(session_.context);
+  session_.context.run.PreferencesPage = 0;
+  list_->DeleteAllItems();
+  // The box is read-only: an empty text means no entry chosen.
+  folder_box_->SetSelection(wxNOT_FOUND);
+  session_.context.run.OutputFolder.clear();
+  ShowStatus(Text("General", "Ready"));
+  list_->SetFocus();
+}
+
+bool MainWindow::ListHasFocus() const {
+  return FindFocus() == list_;
+}
+
+void MainWindow::SelectAllRows() {
+  for (long row = 0; row < list_->GetItemCount(); ++row) {
+    list_->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  }
+}
+
+void MainWindow::DeleteSelectedRows() {
+  for (long row = list_->GetItemCount() - 1; row >= 0; --row) {
+    // Rows are only ever added together with their input entry, which the
+    // input list's own removal takes along once adding files exists.
+    if (list_->GetItemState(row, wxLIST_STATE_SELECTED) != 0) list_->DeleteItem(row);
+  }
+}
+
+void MainWindow::CopySelectedRows() {
+  wxString text;
+  for (long row = 0; row < list_->GetItemCount(); ++row) {
+    if (list_->GetItemState(row, wxLIST_STATE_SELECTED) == 0) continue;
+    text += list_->GetItemText(row) + "\n";
+  }
+  if (text.empty() || !wxTheClipboard->Open()) return;
+  wxTheClipboard->SetData(new wxTextDataObject(text));
+  wxTheClipboard->Close();
+}
+
+void MainWindow::RunCommand(CommandId id) {
+  switch (id) {
+    case CommandId::New:
+      RunNew();
+      break;
+    case CommandId::Exit:
+      Close();
+      break;
+    case CommandId::Copy:
+      if (ListHasFocus()) CopySelectedRows();
+      break;
+    case CommandId::Delete:
+      if (ListHasFocus()) DeleteSelectedRows();
+      break;
+    case CommandId::SelectAll:
+      if (ListHasFocus()) SelectAllRows();
+      break;
+    case CommandId::OutFormat:
+      session_.context.run.PreferencesPage = 3;
+      break;
+    case CommandId::CustomConverter:
+      ShowConverterDialog(this, session_.context);
+      break;
+    case CommandId::Help:
+      OpenWithShell(ManualPath(session_.context.run.ProgramFolder));
+      break;
+    case CommandId::Email:
+      OpenWithShell(FeedbackMailLink());
+      break;
+    case CommandId::Web:
+      OpenWithShell(std::string(kHomePageAddress));
+      break;
+    case CommandId::About:
+      ShowAboutBox(this, session_);
+      break;
+    default:
+      // Add, OutFolder, ImportFiles, ExportFiles, Convert, Preferences and
+      // Updates come with the input list, the run and the preferences.
+      break;
+  }
+  if (on_command) on_command(id);
+}
+
+void MainWindow::OnCommand(wxCommandEvent& event) {
+  const Command* command = FindCommand(event.GetId() - ToolkitId(CommandId::New));
+  if (command == nullptr) {
+    event.Skip();
+    return;
+  }
+  RunCommand(command->id);
+}
+
+void MainWindow::OnClose(wxCloseEvent&) {
+  WindowGeometry geometry;
+  geometry.maximized = IsMaximized();
+  geometry.minimized = IsIconized();
+  const wxPoint position = GetPosition();
+  const wxSize inner = GetClientSize();
+  geometry.x = position.x;
+  geometry.y = position.y;
+  geometry.width = inner.x;
+  geometry.height = inner.y;
+  StoreWindowState(geometry, session_.context.settings);
+  Destroy();
+}
+
+void MainWindow::OnListSize(wxSizeEvent& event) {
+  list_->SetColumnWidth(0, std::max(event.GetSize().x - kColumnInset, 50));
+  event.Skip();
+}
+
+void MainWindow::OnListRightClick(wxListEvent&) {
+  if (list_->GetSelectedItemCount() == 0) return;
+  wxMenu menu;
+  for (const Slot command : ListMenuLayout()) {
+    if (command == nullptr) {
+      menu.AppendSeparator();
+      continue;
+    }
+    auto* item = new wxMenuItem(&menu, ToolkitId(command->id),
+                                FromUtf8(MenuLabel(Text("Menu", command->text_key), *command)));
+    item->SetBitmap(
+        BitmapFromPng(session_.images.menu_icons[std::string(command->key)], kMenuIconSize));
+    menu.Append(item);
+  }
+  PopupMenu(&menu);
+}
+
+void MainWindow::OnFolderBox(wxCommandEvent&) {
+  session_.context.run.OutputFolder = folder_box_->GetValue().utf8_string();
+}
+
+void MainWindow::OnFormatBox(wxCommandEvent&) {
+  const int selected = format_box_->GetSelection();
+  if (selected == wxNOT_FOUND) return;
+  const auto index = reinterpret_cast<intptr_t>(format_box_->GetClientData(selected));
+  const std::vector<std::string>& enabled = session_.context.formats.EnabledOutputFormats;
+  if (index >= 0 && static_cast<size_t>(index) < enabled.size()) {
+    session_.context.settings.OutputFormat = enabled[index];
+  }
+}
+
+}  // namespace pictavo::gui
