@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "app/console_lines.h"
+#include "app/exit_status.h"
 #include "batch/run/batch_driver.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -22,9 +23,10 @@ int RunBatch(Context& context, bool quiet) {
   BatchOptions options;
   options.interrupts = [&interrupts]() -> const InterruptWatch* { return &interrupts.emplace(); };
   options.progressTicks = !quiet && context.run.RunMode != "DEBUG";
-  RunConversionBatch(context, lines, control, options);
+  ExitStatusSink status(lines);
+  RunConversionBatch(context, status, control, options);
   if (interrupts) interrupts->RaisePending();
-  return 0;
+  return context.settings.ExitStatus != 0 ? status.code() : kExitSuccess;
 }
 
 }  // namespace pictavo

@@ -12,7 +12,9 @@ namespace pictavo {
 // terminal, outside quiet and debug mode, a progress line follows the
 // conversion there. Ctrl-C, SIGTERM or a hang-up during the conversion stop
 // it at once and end the process by that signal once the summary is out.
-// Always returns 0.
+// Returns 0, or with --exit-status (Settings::ExitStatus) the code of
+// app/exit_status.h: 2 after an "Error: " line, 1 when a file failed or
+// nothing was converted.
 int RunBatch(Context& context, bool quiet);
 
 }  // namespace pictavo

@@ -2,6 +2,7 @@
 
 #include "app/command_line.h"
 #include "app/console_run.h"
+#include "app/exit_status.h"
 #include "app/help_text.h"
 #include "app/parameters.h"
 #include "platform/console.h"
@@ -59,7 +60,8 @@ DispatchResult Dispatch(Context& context, const std::vector<std::string>& parame
     SetConsoleTitle(TitleString());
     PrintLine("Error: " + parsed.error);
     if (parsed.pause) WaitForKeyPress();
-    return {};
+    const bool status = ExitStatusWanted(context.settings, parameters);
+    return {DispatchOutcome::Done, {}, status ? kExitParameterError : kExitSuccess};
   }
   if (context.run.CommandLineInput != 1) return {DispatchOutcome::WindowMode, {}};
 
@@ -67,12 +69,12 @@ DispatchResult Dispatch(Context& context, const std::vector<std::string>& parame
   if (!parsed.quiet) {
     for (const std::string& line : BannerLines()) PrintLine(line);
   }
-  RunBatch(context, parsed.quiet);
+  const int exit_code = RunBatch(context, parsed.quiet);
   if (parsed.pause) {
     PrintLine("Press any key to exit.");
     WaitForKeyPress();
   }
-  return {};
+  return {DispatchOutcome::Done, {}, exit_code};
 }
 
 }  // namespace pictavo

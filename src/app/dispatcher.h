@@ -18,6 +18,7 @@ enum class DispatchOutcome {
 struct DispatchResult {
   DispatchOutcome outcome = DispatchOutcome::Done;
   std::string folder;
+  int exit_code = 0;  // the process's exit code when the outcome is Done
 };
 
 // Prepares the context for a command-line run (format tables, run state,

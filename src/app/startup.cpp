@@ -35,7 +35,11 @@ bool HasDisplay() {
 
 // The window module: beside the executable in a build tree, else installed.
 void* OpenWindowModule() {
-  for (const std::string& folder : {ProgramFolder(), std::string(PICTAVO_MODULE_DIR) + "/"}) {
+  // Beside the executable (a build tree), then <exe>/../lib/pictavo/ of a
+  // moved or packaged installation, then the configured prefix.
+  const std::string program_folder = ProgramFolder();
+  for (const std::string& folder : {program_folder, program_folder + "../lib/pictavo/",
+                                    std::string(PICTAVO_MODULE_DIR) + "/"}) {
     if (void* module = dlopen((folder + kPictavoFaceModuleName).c_str(), RTLD_NOW | RTLD_LOCAL)) {
       return module;
     }
@@ -100,7 +104,7 @@ int RunProgram(int argc, char** argv) {
   context->settings.InstanceMutex = 1;
 
   const DispatchResult result = Dispatch(*context, ParametersFromArgv(argc, argv));
-  if (result.outcome == DispatchOutcome::Done) return 0;
+  if (result.outcome == DispatchOutcome::Done) return result.exit_code;
   context.reset();
   RunWindowFace(result, argc, argv);
   return 0;

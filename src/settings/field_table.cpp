@@ -51,6 +51,11 @@ struct Row {
     next.row.option.unquote_in_profile = true;
     return next;
   }
+  constexpr Row Summary(std::string_view text) const {
+    Row next = *this;
+    next.row.option.summary = text;
+    return next;
+  }
   constexpr Row Echo(std::string_view label) const {
     Row next = *this;
     next.row.echo = label;
@@ -515,8 +520,13 @@ constexpr SettingsFieldRow kTable[] = {
     Key("Privacy", "Clean Recent Files", &S::CleanRecentFiles),
 
     // Resources and colours of this build.
-    Unstored(&S::MaxMemory).Option("--MAX-MEMORY"),
-    Unstored(&S::Jobs).Option("--JOBS"),
+    Unstored(&S::MaxMemory)
+        .Option("--MAX-MEMORY")
+        .Summary("Memory budget of one conversion in MB (1024 by default)"),
+    Unstored(&S::Jobs).Option("--JOBS").Summary("Files converted at once (0: one per core)"),
+    Unstored(&S::ExitStatus)
+        .Switch("--EXIT-STATUS")
+        .Summary("Exit with 1 when a file failed or nothing was converted, 2 on a parameter error"),
     Unstored(&S::ColourManagement)
         .Words(KL::ColourManagement)
         .Option("--COLOUR-MANAGEMENT")

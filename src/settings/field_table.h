@@ -63,6 +63,7 @@ struct FieldOption {
   int8_t switch_value = 1;
   bool unquote_in_profile = false;  // a profile text loses its quotes, not its blanks
   FixedField fixed;
+  std::string_view summary;  // one line for the manual page, when the echo label says too little
 };
 
 struct SettingsFieldRow {

@@ -179,6 +179,9 @@ struct Settings {
   // mapping).
   int8_t ColourManagement = 0;
   int8_t DeepImages = 0;
+  // 1: the command line's exit code tells a clean run (0) from one where a
+  // file failed or nothing was converted (1) and from a parameter error (2).
+  int8_t ExitStatus = 0;
 };
 
 // The maker's notice and home page, shown by the banner and used as the

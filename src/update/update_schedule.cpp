@@ -34,17 +34,22 @@ bool ScheduledCheckDue(const Settings& settings, int64_t now) {
   return now > static_cast<int64_t>(settings.UpdateDate) + *days * kSecondsPerDay;
 }
 
-ScheduledCheckOutcome CheckForUpdatesScheduled(Settings& settings, const AskQuestion& ask,
-                                               std::stop_token stop) {
+ScheduledCheckOutcome AskScheduledCheck(Settings& settings, const AskQuestion& ask) {
   ScheduledCheckOutcome outcome;
   if (!UpdateCheckAvailable() || !ScheduledCheckDue(settings, LocalSecondsNow())) return outcome;
 
   outcome.asked = true;
   outcome.answered_yes = ask && ask(kAskCheckForUpdatesBox);
-  if (outcome.answered_yes) outcome.check = CheckForUpdatesNow(stop);
   // `Update Date` is a 32-bit field of the settings file.
   settings.UpdateDate = static_cast<int32_t>(LocalSecondsNow());
   outcome.update_date_changed = true;
+  return outcome;
+}
+
+ScheduledCheckOutcome CheckForUpdatesScheduled(Settings& settings, const AskQuestion& ask,
+                                               std::stop_token stop) {
+  ScheduledCheckOutcome outcome = AskScheduledCheck(settings, ask);
+  if (outcome.answered_yes) outcome.check = CheckForUpdatesNow(stop);
   return outcome;
 }
 

@@ -32,6 +32,13 @@ struct ScheduledCheckOutcome {
   std::optional<UpdateCheckOutcome> check;
 };
 
+// The window-thread half of the check at window start: when it is due, asks
+// through `ask` and sets `Update Date` to now, whatever the answer. Runs no
+// check: on Yes the caller runs CheckForUpdatesNow (where it likes, such as
+// off the window's thread). Not due, `Update Range` 5, or a build without an
+// update address: nothing is asked and nothing changes.
+ScheduledCheckOutcome AskScheduledCheck(Settings& settings, const AskQuestion& ask);
+
 // The check at window start: when it is due, asks through `ask` whether to
 // check, runs CheckForUpdatesNow on Yes, and then, whatever the answer and
 // the outcome, sets `Update Date` to now (local seconds). Not due, `Update

@@ -297,6 +297,7 @@ TEST(LongOptionTableTest, EveryDocumentedOptionIsFoundOnTheCommandLine) {
       "--NO-SUBFOLDERS",
       "--MAX-MEMORY",
       "--JOBS",
+      "--EXIT-STATUS",
   };
   for (const char* name : names) {
     EXPECT_NE(FindLongOption(name, OptionSource::CommandLine), nullptr) << name;

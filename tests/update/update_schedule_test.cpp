@@ -155,6 +155,21 @@ TEST_F(CheckForUpdatesScheduledTest, AnsweringYesRunsTheCheckAndSetsTheDateWhate
   }
 }
 
+TEST_F(CheckForUpdatesScheduledTest, AskingAloneLeavesTheCheckToTheCaller) {
+  LocalHttpServer server(Answering({"HTTP/1.0 200 OK\r\n\r\n311"}));
+  ASSERT_TRUE(server.listening());
+  ScopedEnv address("PICTAVO_UPDATE_URL", server.Url());
+  Settings settings = WithLastCheck(0, 2 * kDay);
+  RecordingAsk ask(true);
+  const int64_t start = LocalSecondsNow();
+  const ScheduledCheckOutcome outcome = AskScheduledCheck(settings, ask.Fn());
+  EXPECT_TRUE(outcome.answered_yes);
+  EXPECT_FALSE(outcome.check.has_value());
+  EXPECT_TRUE(outcome.update_date_changed);
+  EXPECT_GE(settings.UpdateDate, start);
+  EXPECT_EQ(server.Request(), "");  // the server was not asked
+}
+
 TEST_F(CheckForUpdatesScheduledTest, ABuildWithoutAnAddressAsksNothing) {
   ScopedEnv address("PICTAVO_UPDATE_URL", "");
   Settings settings = WithLastCheck(0, 400 * kDay);

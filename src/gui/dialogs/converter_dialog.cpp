@@ -28,7 +28,15 @@ void ShowConverterDialog(wxWindow* parent, Context& context) {
   auto* search =
       new wxButton(&dialog, wxID_OK, FromUtf8(messages.Text("Custom-Converter", "Search")));
   search->SetDefault();
-  dialog.SetEscapeId(wxID_CANCEL);
+  // Escape closes; the dialog has no Cancel button that the toolkit's own
+  // Escape handling would press.
+  dialog.Bind(wxEVT_CHAR_HOOK, [&](wxKeyEvent& event) {
+    if (event.GetKeyCode() == WXK_ESCAPE) {
+      dialog.EndModal(wxID_CANCEL);
+    } else {
+      event.Skip();
+    }
+  });
 
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   row->Add(new wxStaticText(&dialog, wxID_ANY, FromUtf8(messages.Text("Custom-Converter", "From"))),
@@ -54,9 +62,10 @@ void ShowConverterDialog(wxWindow* parent, Context& context) {
       ShowWarning(&dialog, messages, messages.Text("Msg", "Empty extensions"));
       return;
     }
-    dialog.Hide();
-    OpenWithShell(ConverterSearchAddress(context.run.ConverterFrom, context.run.ConverterTo));
+    // Ending the modal loop hides the dialog (hiding a modal dialog on GTK
+    // ends its loop too, so it is ended once, here); the page opens after.
     dialog.EndModal(wxID_OK);
+    OpenWithShell(ConverterSearchAddress(context.run.ConverterFrom, context.run.ConverterTo));
   });
 
   dialog.CentreOnParent();

@@ -20,8 +20,6 @@ constexpr QuestionRow kQuestions[] = {
     {Question::BreakExport, "Warning", "Ask break export", wxICON_EXCLAMATION},
     {Question::Overwrite, "Warning", "Ask overwrite file", wxICON_EXCLAMATION},
     {Question::ResetToDefaults, "Reset to Defaults", "Ask reset to defaults", wxICON_QUESTION},
-    {Question::CheckForUpdates, "Check for Updates", "Ask check for updates", wxICON_QUESTION},
-    {Question::NewUpdate, "New Update", "New Update Text", wxICON_QUESTION},
 };
 
 int ShowBox(wxWindow* parent, const std::string& title, const std::string& text, long style) {
@@ -44,6 +42,23 @@ bool Ask(wxWindow* parent, const MessageTable& messages, Question question) {
     if (row.question != question) continue;
     return ShowBox(parent, messages.Text("Msg", row.title_key), messages.Text("Msg", row.text_key),
                    wxYES_NO | row.icon) == wxID_YES;
+  }
+  return false;
+}
+
+bool ShowUpdateBox(wxWindow* parent, const MessageTable& messages, const UpdateBox& box) {
+  const std::string title = messages.Text(box.group, box.title_key);
+  const std::string text =
+      box.text_key.empty() ? std::string(box.fixed_text) : messages.Text(box.group, box.text_key);
+  switch (box.kind) {
+    case UpdateBoxKind::kQuestion:
+      return ShowBox(parent, title, text, wxYES_NO | wxICON_QUESTION) == wxID_YES;
+    case UpdateBoxKind::kInformation:
+      ShowBox(parent, title, text, wxOK | wxICON_INFORMATION);
+      return false;
+    case UpdateBoxKind::kError:
+      ShowBox(parent, title, text, wxOK | wxICON_ERROR);
+      return false;
   }
   return false;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "settings/message_table.h"
+#include "update/update_boxes.h"
 
 class wxWindow;
 
@@ -22,11 +23,14 @@ enum class Question {
   BreakExport,
   Overwrite,
   ResetToDefaults,
-  CheckForUpdates,
-  NewUpdate,
 };
 
-// Yes and No; true on Yes.
+// Yes and No; true on Yes. The update check's questions are UpdateBoxes.
 bool Ask(wxWindow* parent, const MessageTable& messages, Question question);
+
+// A box of the update check: a question has Yes and No and the question
+// icon, an information box OK and the information icon, an error box OK and
+// the error icon. True when a question is answered Yes.
+bool ShowUpdateBox(wxWindow* parent, const MessageTable& messages, const UpdateBox& box);
 
 }  // namespace pictavo::gui

@@ -3,6 +3,7 @@
 #include <wx/utils.h>
 
 #include "gui/dialogs/addresses.h"
+#include "gui/themes/theme_table.h"
 #include "platform/files.h"
 #include "settings/settings.h"
 
@@ -40,7 +41,7 @@ void SetShellOpener(std::function<void(const std::string&)> opener) {
 std::string ManualPath(const std::string& program_folder) {
   const std::string beside = program_folder + "manual.html";
   if (FileExists(beside)) return beside;
-  return std::string(PICTAVO_DATA_DIR) + "/doc/pictavo/manual.html";
+  return InstalledDataFolder(program_folder, PICTAVO_DATA_DIR) + "/doc/pictavo/manual.html";
 }
 
 std::string FeedbackMailLink() {

@@ -28,8 +28,8 @@ void PrepareSession(Session& session, bool read_settings_file) {
 }
 
 std::vector<std::string> InstalledThemeFolders(const std::string& program_folder) {
-  return ThemeFolders(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), PICTAVO_DATA_DIR,
-                      program_folder);
+  return ThemeFolders(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"),
+                      InstalledDataFolder(program_folder, PICTAVO_DATA_DIR), program_folder);
 }
 
 void LoadImagesAndThemes(Session& session) {

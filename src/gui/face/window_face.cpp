@@ -8,6 +8,7 @@
 #include "gui/main_window/main_window.h"
 #include "gui/screenshot/screenshot.h"
 #include "gui/uninstall/uninstall_window.h"
+#include "gui/updates/startup_check.h"
 #include "settings/settings_file.h"
 
 namespace pictavo::gui {
@@ -29,6 +30,8 @@ void RunMainWindowMode() {
   LoadImagesAndThemes(session);
   auto* window = new MainWindow(session);
   window->ShowAfterBuild();
+  // Once the loop runs, so that the question stands over the shown window.
+  window->CallAfter([window] { RunStartupUpdateCheck(*window); });
   wxTheApp->OnRun();
   // The window stored its geometry when it closed.
   WriteSettingsFile(session.context.settings, EnabledFormatsOf(session.context.formats));

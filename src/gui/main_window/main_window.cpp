@@ -55,6 +55,11 @@ MainWindow::MainWindow(Session& session)
   SetMinClientSize(wxSize(kMinWidth, kMinHeight));
   SetClientSize(std::max(settings.Width, kMinWidth), std::max(settings.Height, kMinHeight));
 
+  update_check_ =
+      std::make_unique<BackgroundUpdateCheck>(*this, [this](const UpdateCheckOutcome& outcome) {
+        ShowUpdateOutcome(this, session_.context.messages, outcome);
+      });
+
   Bind(wxEVT_MENU, &MainWindow::OnCommand, this);
   Bind(wxEVT_BUTTON, &MainWindow::OnCommand, this);
   Bind(wxEVT_CLOSE_WINDOW, &MainWindow::OnClose, this);
@@ -292,12 +297,15 @@ void MainWindow::RunCommand(CommandId id) {
     case CommandId::Web:
       OpenWithShell(std::string(kHomePageAddress));
       break;
+    case CommandId::Updates:
+      update_check_->Start();
+      break;
     case CommandId::About:
       ShowAboutBox(this, session_);
       break;
     default:
-      // Add, OutFolder, ImportFiles, ExportFiles, Convert, Preferences and
-      // Updates come with the input list, the run and the preferences.
+      // Add, OutFolder, ImportFiles, ExportFiles, Convert and Preferences
+      // come with the input list, the run and the preferences.
       break;
   }
   if (on_command) on_command(id);

@@ -3,16 +3,18 @@
 // The main window: menu bar, toolbar, file list, output-folder and
 // output-format boxes with their small buttons, the Convert button and the
 // status bar. Commands come from the command table; those of later work
-// (adding, import and export, converting, preferences, updates) are present
-// and do nothing yet.
+// (adding, import and export, converting, preferences) are present and do
+// nothing yet. `Updates` asks the update server off the window's thread.
 
 #include <wx/frame.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "gui/face/session.h"
 #include "gui/main_window/commands.h"
+#include "gui/updates/background_check.h"
 
 class wxBitmapButton;
 class wxBitmapComboBox;
@@ -61,6 +63,7 @@ class MainWindow : public wxFrame {
   wxBitmapButton* folder_button() const { return folder_button_; }
   wxBitmapButton* format_button() const { return format_button_; }
   Session& session() { return session_; }
+  const BackgroundUpdateCheck& update_check() const { return *update_check_; }
 
  private:
   void BuildControls();
@@ -84,6 +87,8 @@ class MainWindow : public wxFrame {
   wxBitmapButton* folder_button_ = nullptr;
   wxBitmapButton* format_button_ = nullptr;
   wxBitmapButton* convert_ = nullptr;
+  // Last member: a running check is stopped before anything else goes.
+  std::unique_ptr<BackgroundUpdateCheck> update_check_;
 };
 
 }  // namespace pictavo::gui

@@ -1,5 +1,8 @@
 #include "gui/themes/theme_table.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include <dirent.h>
 
 #include <algorithm>
@@ -51,6 +54,16 @@ std::vector<std::string> ZipFilesOf(const std::string& folder) {
 }
 
 }  // namespace
+
+std::string InstalledDataFolder(const std::string& program_folder, const std::string& built_in) {
+  if (!program_folder.empty()) {
+    std::error_code ignored;
+    const std::filesystem::path share = std::filesystem::path(program_folder) / ".." / "share";
+    if (std::filesystem::is_directory(share / "pictavo", ignored))
+      return std::filesystem::weakly_canonical(share, ignored).string();
+  }
+  return built_in;
+}
 
 std::vector<std::string> ThemeFolders(const char* xdg_data_home, const char* home,
                                       const std::string& install_data,

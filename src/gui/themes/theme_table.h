@@ -15,6 +15,11 @@ namespace pictavo::gui {
 // the installation, then gfx/ beside the executable. Each ends in "/".
 // `xdg_data_home` and `home` may be null or empty; relative values of
 // XDG_DATA_HOME are ignored, as the base-directory rules say.
+// The data folder of the installation the program runs from: the "share"
+// folder beside its "bin" folder when that holds our data (so that a prefix
+// anywhere works), else `built_in`, the prefix the build was made for.
+std::string InstalledDataFolder(const std::string& program_folder, const std::string& built_in);
+
 std::vector<std::string> ThemeFolders(const char* xdg_data_home, const char* home,
                                       const std::string& install_data,
                                       const std::string& program_folder);

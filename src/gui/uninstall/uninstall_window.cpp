@@ -19,6 +19,9 @@ void ShowUninstallWindow(wxWindow* parent, const MessageTable& messages) {
   auto* next =
       new wxButton(&window, wxID_OK, wxString::FromUTF8(messages.Text("Uninstall", "Next")));
   next->SetDefault();
+  // The close box (and Escape) end the window; without this they would
+  // press Next, the dialog's affirmative button.
+  window.SetEscapeId(wxID_CANCEL);
   next->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) {
     if (full->GetValue()) OpenWithShell(std::string(kUninstallPage));
     window.EndModal(wxID_OK);

@@ -50,6 +50,19 @@ TEST(ThemeFolders, SearchesUserThenInstallationThenProgramFolder) {
   EXPECT_EQ(ThemeFolders(nullptr, nullptr, "", "/opt/p/"), std::vector<std::string>{"/opt/p/gfx/"});
 }
 
+// An installation found beside the executable wins over the prefix the build
+// was made for, so a package or a scratch prefix finds its own themes.
+TEST(ThemeFolders, TheInstallationBesideTheExecutableComesFirst) {
+  ScratchDir scratch;
+  const std::string bin = scratch.MakeFolder("prefix/bin");
+  scratch.MakeFolder("prefix/share/pictavo/gfx");
+  EXPECT_EQ(InstalledDataFolder(bin, "/usr/local/share"), scratch.path() + "prefix/share");
+  // A build tree has no share folder beside it.
+  EXPECT_EQ(InstalledDataFolder(scratch.MakeFolder("build"), "/usr/local/share"),
+            "/usr/local/share");
+  EXPECT_EQ(InstalledDataFolder("", "/usr/share"), "/usr/share");
+}
+
 TEST(ListThemes, ReadsNamesSortsWithoutCaseAndHidesLaterFolders) {
   ScratchDir scratch;
   const std::string user = scratch.MakeFolder("user");

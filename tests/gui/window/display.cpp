@@ -108,6 +108,15 @@ void Pump(int ms) {
   }
 }
 
+bool PumpUntil(const std::function<bool()>& done, int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    Pump(10);
+  }
+  return true;
+}
+
 }  // namespace pictavo::gui
 
 int main(int argc, char** argv) {

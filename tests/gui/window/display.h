@@ -4,6 +4,7 @@
 // openbox that the test program starts itself (and ends) when none is set.
 // The toolkit is started once for the whole test program.
 
+#include <functional>
 #include <string>
 
 namespace pictavo::gui {
@@ -16,5 +17,8 @@ std::string DisplayName();
 
 // Handles the toolkit's events for about `ms` milliseconds.
 void Pump(int ms);
+
+// Handles events until `done` holds or `ms` milliseconds pass; returns `done`.
+bool PumpUntil(const std::function<bool()>& done, int ms);
 
 }  // namespace pictavo::gui
