@@ -24,6 +24,7 @@
 #include "app/dispatcher.h"
 #include "image/bitmap.h"
 #include "pipeline/peak_memory.h"
+#include "platform/sanitizer.h"
 #include "support/bitmap_probe.h"
 #include "support/huge_documents.h"
 #include "support/picture_fixtures.h"
@@ -41,17 +42,7 @@ using test::PixelAt;
 constexpr int kJpegTolerance = 40;
 const Pixel kDocumentGrey{60, 60, 60};
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+constexpr bool kSanitized = kAddressSanitized;
 
 // Lowers the address-space limit of this process, and so of the runs it
 // starts, as `prlimit --as=2147483648` would; the old limit comes back when

@@ -1,4 +1,5 @@
 #include "pipeline/peak_memory.h"
+#include "platform/sanitizer.h"
 
 #include <malloc.h>
 
@@ -42,17 +43,7 @@ TEST(GrowingRotationCostTest, GivesTheSizeFreeImageTurnsTo) {
   }
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+constexpr bool kSanitized = kAddressSanitized;
 
 // Resident memory at its highest since the last reset, in bytes.
 uint64_t HighWaterMark() {

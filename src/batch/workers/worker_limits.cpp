@@ -1,4 +1,5 @@
 #include "batch/workers/worker_limits.h"
+#include "platform/sanitizer.h"
 
 #include <sys/resource.h>
 
@@ -9,17 +10,7 @@
 namespace pictavo {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+constexpr bool kSanitized = kAddressSanitized;
 
 constexpr uint64_t kMegabyte = 1024 * 1024;
 // The libraries, their caches and mappings beside the pixels.
