@@ -287,10 +287,13 @@ fs::path ParentOf(const fs::path& process) {
 int WorkersOf(const ScratchDir& scratch) {
   int count = 0;
   const std::string marker = "XDG_RUNTIME_DIR=" + scratch.RuntimeDir();
+  // Processes come and go while the folder is read: the increment that
+  // takes an error code never throws for an entry that vanished.
   std::error_code error;
-  for (const auto& entry : fs::directory_iterator("/proc", error)) {
-    if (!IsWorker(entry.path()) || IsWorker(ParentOf(entry.path()))) continue;
-    if (ProcText(entry.path(), "environ").find(marker) != std::string::npos) ++count;
+  for (fs::directory_iterator it("/proc", error), end; !error && it != end; it.increment(error)) {
+    const fs::path process = it->path();
+    if (!IsWorker(process) || IsWorker(ParentOf(process))) continue;
+    if (ProcText(process, "environ").find(marker) != std::string::npos) ++count;
   }
   return count;
 }
@@ -315,7 +318,7 @@ TEST_F(MemoryBudget, FilesInHandAtOnceFitTheBudgetTogether) {
   const std::string out = scratch.MakeFolder("out");
   std::atomic<bool> done{false};
   RunResult result;
-  std::thread run([&] {
+  std::jthread run([&] {
     RunOptions options;
     options.env = {{"PICTAVO_TEST_HANG_ON", "a.psd"}, {"PICTAVO_TEST_FILE_TIME_LIMIT_MS", "2000"}};
     result = RunPictavo(scratch,

@@ -81,7 +81,11 @@ bool WriteNoisePsd(const std::string& path, uint32_t side) {
 int WorkersLeft(const ScratchDir& scratch) {
   int left = 0;
   const std::string marker = "XDG_RUNTIME_DIR=" + scratch.RuntimeDir();
-  for (const auto& entry : fs::directory_iterator("/proc")) {
+  // The increment that takes an error code never throws for a process that
+  // ended while the folder was read.
+  std::error_code error;
+  for (fs::directory_iterator it("/proc", error), end; !error && it != end; it.increment(error)) {
+    const fs::directory_entry& entry = *it;
     const std::string pid = entry.path().filename().string();
     if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
     std::ifstream cmdline(entry.path() / "cmdline", std::ios::binary);
