@@ -108,8 +108,12 @@ int FuzzCommandLine(const uint8_t* data, size_t size) {
   Context context;
   CopyPrepared(context);
   const ParsedCommandLine parsed = ApplyParameters(context, parameters);
+  // The parameter errors there are: a missing value, a profile that cannot
+  // be read, and an integer of some option that does not fit in 32 bits.
+  const bool value_error = parsed.error.starts_with("Invalid ") &&
+                           parsed.error.ends_with(" value") && parsed.error.size() > 14;
   FUZZ_CHECK(parsed.error.empty() || parsed.error == "Incorrect number of parameters" ||
-             parsed.error == "Invalid profile file");
+             parsed.error == "Invalid profile file" || value_error);
 
   const RunState& before = PreparedContext().run;
   FUZZ_CHECK(IsUntouchedOrValue(context.run.InputPath, before.InputPath));
