@@ -240,8 +240,9 @@ PsdValidation Validate(const PsdSource& source, uint64_t budget_bytes) {
   if (mode == PsdColourMode::kIndexed && colour_length != 768)
     return refuse("indexed documents need a colour table of 768 bytes, this one has " +
                   std::to_string(colour_length));
-  // Photoshop keeps the HDR toning settings of 32-bit documents there; like a
-  // duotone specification, they are skipped.
+  // Photoshop keeps the HDR toning settings of 32-bit documents there, and a
+  // duotone document its inks and curves; neither holds pixels, so both are
+  // skipped.
   if (mode != PsdColourMode::kIndexed && mode != PsdColourMode::kDuotone &&
       result.header.depth != 32 && colour_length != 0)
     return refuse("the colour mode data must be empty in this colour mode");
