@@ -1,5 +1,7 @@
 #include "gui/main_window/box_entries.h"
 
+#include <zlib.h>
+
 #include "settings/text_case.h"
 
 namespace pictavo::gui {
@@ -32,6 +34,31 @@ std::string HistoryEntry(const std::string& history, int index) {
   const size_t first = entry.find_first_not_of(' ');
   if (first == std::string::npos) return {};
   return entry.substr(first, entry.find_last_not_of(' ') - first + 1);
+}
+
+namespace {
+
+uint32_t FolderIdentity(const std::string& folder) {
+  const std::string upper = UpperText(folder);
+  return static_cast<uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(upper.data()), static_cast<uInt>(upper.size())));
+}
+
+}  // namespace
+
+bool AddFolderToHistory(Settings& settings, const std::string& folder) {
+  if (folder.empty()) return false;
+  const uint32_t identity = FolderIdentity(folder);
+  std::string history = folder;
+  int held = 1;
+  for (int i = 0; i < settings.OutFoldersNumber && held < settings.OutFoldersNumber; ++i) {
+    const std::string entry = HistoryEntry(settings.RecentOutFolders, i);
+    if (entry.empty() || FolderIdentity(entry) == identity) continue;
+    history += '\t' + entry;
+    ++held;
+  }
+  settings.RecentOutFolders = history;
+  return true;
 }
 
 BoxEntries FolderHistoryEntries(const Settings& settings, const std::string& current) {

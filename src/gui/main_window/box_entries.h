@@ -26,6 +26,12 @@ BoxEntries OutputFormatEntries(const FormatTables& formats, const std::string& o
 // most recent first), trimmed of blanks; empty when there is no such field.
 std::string HistoryEntry(const std::string& history, int index);
 
+// Puts `folder` first in `settings.RecentOutFolders`, followed by the old
+// entries (at most `Out Folders Number` in all) except those naming the same
+// folder: two folders are the same when the CRC-32 of their upper-cased
+// texts agree. An empty folder changes nothing and gives false.
+bool AddFolderToHistory(Settings& settings, const std::string& folder);
+
 // The output-folder box: every non-empty history entry among the first `Out
 // Folders Number`; the one equal to `current` is selected (entry 0 when none).
 BoxEntries FolderHistoryEntries(const Settings& settings, const std::string& current);

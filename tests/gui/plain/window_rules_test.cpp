@@ -97,6 +97,34 @@ TEST(FolderHistory, EntriesAreTabSeparatedTrimmedAndLimited) {
   EXPECT_EQ(FolderHistoryEntries(settings, "/x/").selected, 0);
 }
 
+TEST(AddFolderToHistory, PutsTheFolderFirstAndDropsItsOtherSpellings) {
+  struct Case {
+    const char* name;
+    std::string history;
+    int number;
+    std::string folder;
+    bool rewritten;
+    std::string expected;
+  };
+  const Case cases[] = {
+      // The same folder in other letter case counts once, wherever it was.
+      {"other case replaces", "/a/\t/b/\t/c/", 3, "/B/", true, "/B/\t/a/\t/c/"},
+      {"new folder pushes out the oldest", "/a/\t/b/\t/c/", 3, "/d/", true, "/d/\t/a/\t/b/"},
+      {"empty entries are dropped", "/a/\t\t /c/ ", 5, "/d/", true, "/d/\t/a/\t/c/"},
+      {"entries past the number are not read", "/a/\t/b/\t/c/", 2, "/c/", true, "/c/\t/a/"},
+      {"empty history", "", 5, "/a/", true, "/a/"},
+      {"empty folder changes nothing", "/a/", 5, "", false, "/a/"},
+      {"one entry kept", "/a/\t/b/", 1, "/c/", true, "/c/"},
+  };
+  for (const Case& c : cases) {
+    Settings settings;
+    settings.RecentOutFolders = c.history;
+    settings.OutFoldersNumber = static_cast<int8_t>(c.number);
+    EXPECT_EQ(AddFolderToHistory(settings, c.folder), c.rewritten) << c.name;
+    EXPECT_EQ(settings.RecentOutFolders, c.expected) << c.name;
+  }
+}
+
 TEST(StoreWindowState, KeepsTheGeometryOfANormalWindowOnly) {
   Settings settings;
   settings.X = 1, settings.Y = 2, settings.Width = 600, settings.Height = 400;
