@@ -18,6 +18,7 @@
 #include "gui/face/images.h"
 #include "gui/main_window/box_entries.h"
 #include "gui/main_window/window_state.h"
+#include "gui/preferences/preferences_dialog.h"
 #include "gui/themes/theme_config.h"
 #include "platform/files.h"
 
@@ -186,6 +187,31 @@ void MainWindow::ReapplyImages() {
   for (unsigned i = 0; i < format_box_->GetCount(); ++i) format_box_->SetItemBitmap(i, format);
 }
 
+void MainWindow::ApplyPreferences(const PreferencesOutcome& outcome) {
+  if (!outcome.stored) return;
+  if (outcome.refresh == 1) {
+    // A new theme starts from the built-in images, so that none of the old
+    // theme's pictures stays where the new one has none.
+    session_.images = BuiltInImages();
+    ApplyThemeImages(session_, {});
+    BuildMenuBar();
+    BuildToolbar();
+    ReapplyImages();
+  } else if (outcome.refresh == 2) {
+    session_.images.toolbar_icons = BuiltInImages().toolbar_icons;
+    ApplyThemeImages(session_, {.buttons = false, .menu_icons = false, .toolbar_icons = true});
+    BuildToolbar();
+  }
+  if (outcome.refresh != 0) {
+    Layout();
+    SendSizeEvent();
+  }
+  FillFormatBox();
+  if (static_cast<int>(folder_box_->GetCount()) != session_.context.settings.OutFoldersNumber) {
+    RefillFolderBox();
+  }
+}
+
 void MainWindow::RefillFolderBox() {
   const Settings& settings = session_.context.settings;
   if (settings.RecentOutFolders.empty()) return;
@@ -284,6 +310,10 @@ void MainWindow::RunCommand(CommandId id) {
       break;
     case CommandId::OutFormat:
       session_.context.run.PreferencesPage = 3;
+      ApplyPreferences(ShowPreferences(this, session_));
+      break;
+    case CommandId::Preferences:
+      ApplyPreferences(ShowPreferences(this, session_));
       break;
     case CommandId::CustomConverter:
       ShowConverterDialog(this, session_.context);

@@ -24,6 +24,8 @@ class wxToolBar;
 
 namespace pictavo::gui {
 
+struct PreferencesOutcome;
+
 // The toolkit id of a command: the command number above wx's own ids.
 int ToolkitId(CommandId id);
 
@@ -42,6 +44,9 @@ class MainWindow : public wxFrame {
   // Sets the images of the Convert button, the small buttons and the box
   // entries again from the session's image slots.
   void ReapplyImages();
+  // After the preferences dialog: rebuilds what its theme or icon-size change
+  // needs, then takes its output format and refreshes the folder box.
+  void ApplyPreferences(const PreferencesOutcome& outcome);
   // Refills the output-folder box from the folder history.
   void RefillFolderBox();
   void FillFormatBox();
