@@ -158,14 +158,6 @@ std::vector<PageRow> OutputOptionRows(std::string_view format) {
   return {};
 }
 
-// The depth setting of an output format, found in the field table.
-std::optional<SettingsField> DepthFieldOf(std::string_view format) {
-  for (const SettingsFieldRow* row : FormatFieldRows("Output", format)) {
-    if (row->role == FormatRole::kDepth) return row->field;
-  }
-  return std::nullopt;
-}
-
 std::vector<PageRow> BuildTable() {
   std::vector<PageRow> t = {
       Control(P::kGeneral, "Language", K::kList, &S::Language).From(Entries::kLanguage),
@@ -214,13 +206,15 @@ std::vector<PageRow> BuildTable() {
       Control(P::kOutput, "Output Format", K::kList, &S::OutputFormat)
           .From(Entries::kOutputFormats),
   };
-  // One group per output format of the catalogue, enabled or not, so that
-  // every format's options keep their values through the dialog.
-  for (const OutputFormatRow& format : BuiltInOutputFormats()) {
-    t.push_back(Control(P::kOutput, "Bits Per Pixel", K::kList, DepthFieldOf(format.key))
+  // One group per output format that has a bit-depth setting, enabled or
+  // not, in the field table's order, so that every format's options keep
+  // their values through the dialog.
+  for (const SettingsFieldRow& depth : SettingsFieldTable()) {
+    if (depth.group != "Output" || depth.role != FormatRole::kDepth) continue;
+    t.push_back(Control(P::kOutput, "Bits Per Pixel", K::kList, depth.field)
                     .From(Entries::kDepths)
-                    .In(Group::kOutputFormat, format.key));
-    for (const PageRow& row : OutputOptionRows(format.key)) t.push_back(row);
+                    .In(Group::kOutputFormat, depth.format));
+    for (const PageRow& row : OutputOptionRows(depth.format)) t.push_back(row);
   }
 
   const std::vector<PageRow> rest = {
@@ -507,9 +501,9 @@ int32_t NumberFromText(std::string_view text) {
   text = Trimmed(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   int32_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  (void)end;
-  return error == std::errc() ? value : 0;
+  const char* last = text.data() + text.size();
+  const auto [end, error] = std::from_chars(text.data(), last, value);
+  return error == std::errc() && end == last ? value : 0;
 }
 
 std::string CleanedText(std::string_view text) {
