@@ -339,13 +339,13 @@ void PreferencesDialog::AddRow(RowControls& rc, wxWindow* parent, wxFlexGridSize
                                          wxDefaultSize, wxSP_ARROW_KEYS, spin.min / 100.0,
                                          spin.max / 100.0, spin.min / 100.0, 0.01);
         box->SetDigits(2);
-        box->Bind(wxEVT_SPINCTRLDOUBLE, [this, &rc](wxSpinDoubleEvent&) { SpinEdited(rc); });
+        box->Bind(wxEVT_SPINCTRLDOUBLE, [this, &rc](wxSpinDoubleEvent&) { SpinStepped(rc); });
         box->Bind(wxEVT_TEXT, [this, &rc](wxCommandEvent&) { SpinEdited(rc); });
         rc.second = box;
       } else {
         auto* box = new wxSpinCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition,
                                    wxDefaultSize, wxSP_ARROW_KEYS, spin.min, spin.max, spin.min);
-        box->Bind(wxEVT_SPINCTRL, [this, &rc](wxSpinEvent&) { SpinEdited(rc); });
+        box->Bind(wxEVT_SPINCTRL, [this, &rc](wxSpinEvent&) { SpinStepped(rc); });
         box->Bind(wxEVT_TEXT, [this, &rc](wxCommandEvent&) { SpinEdited(rc); });
         rc.second = box;
       }
@@ -699,6 +699,16 @@ void PreferencesDialog::SliderMoved(RowControls& rc) {
         static_cast<int>(ValueFromTrack(*rc.row, position)));
   }
   loading_ = false;
+  Changed(rc);
+}
+
+void PreferencesDialog::SpinStepped(RowControls& rc) {
+  if (loading_) return;
+  // The arrows step the value the box holds; the trackbar follows it.
+  const double value = dynamic_cast<wxSpinCtrlDouble*>(rc.second) != nullptr
+                           ? static_cast<wxSpinCtrlDouble*>(rc.second)->GetValue()
+                           : static_cast<wxSpinCtrl*>(rc.second)->GetValue();
+  static_cast<wxSlider*>(rc.main)->SetValue(TrackFromValue(*rc.row, value));
   Changed(rc);
 }
 

@@ -94,6 +94,7 @@ class PreferencesDialog : public wxDialog {
   void ChooseImage(RowControls& rc);
   void SliderMoved(RowControls& rc);
   void SpinEdited(RowControls& rc);
+  void SpinStepped(RowControls& rc);
   void Finish(int refresh);
   RowControls* Find(SettingsField field);
   std::string Text(std::string_view key) const;

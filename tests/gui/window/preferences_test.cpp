@@ -425,7 +425,7 @@ TEST_F(PreferencesTest, DefaultsAsksAndOnYesResetsAndWrites) {
 
 TEST_F(PreferencesTest, SpinBoxesFollowTheirTrackbarsAndClampTypedValues) {
   OpenWritten();
-  int quality_track = 0, quality_spin = 0, brightness_spin = 0, gamma_track = 0;
+  int quality_track = 0, quality_spin = 0, brightness_spin = 0, gamma_track = 0, gamma_stepped = 0;
   RunDialog(CommandId::Preferences,
             {[&](PreferencesDialog& d) {
                d.ShowPage(3);
@@ -451,17 +451,89 @@ TEST_F(PreferencesTest, SpinBoxesFollowTheirTrackbarsAndClampTypedValues) {
                gamma->ProcessWindowEvent(gamma_typed);
                gamma_track =
                    static_cast<wxSlider*>(d.ControlOf(RowOf(&Settings::ImageGamma)))->GetValue();
+               // An arrow steps the box by one hundredth; the trackbar follows.
+               gamma->SetValue(2.51);
+               wxSpinDoubleEvent stepped(wxEVT_SPINCTRLDOUBLE, gamma->GetId(), 2.51);
+               stepped.SetEventObject(gamma);
+               gamma->ProcessWindowEvent(stepped);
+               gamma_stepped =
+                   static_cast<wxSlider*>(d.ControlOf(RowOf(&Settings::ImageGamma)))->GetValue();
              },
              [](PreferencesDialog& d) { d.PressOk(); }});
   EXPECT_EQ(quality_track, 100);
   EXPECT_EQ(quality_spin, 100);
   EXPECT_EQ(brightness_spin, -100);
   EXPECT_EQ(gamma_track, 250);
+  EXPECT_EQ(gamma_stepped, 251);
   const Settings& s = session_.context.settings;
   EXPECT_EQ(s.JPGQuality, 100);
   EXPECT_EQ(s.ImageBrightness, -100);
-  EXPECT_FLOAT_EQ(s.ImageGamma, 2.5f);
+  EXPECT_FLOAT_EQ(s.ImageGamma, 2.51f);
   EXPECT_EQ(s.DoImageColorCorrection, 1);
+}
+
+void Click(wxWindow* button) {
+  wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+  click.SetEventObject(button);
+  button->ProcessWindowEvent(click);
+}
+
+TEST_F(PreferencesTest, ChosenFontsAndColoursJoinTheirListsEvenWhenCancelled) {
+  OpenWritten([](Settings& s) { s.DoWatermark = 1; });
+  Choosers().font = [](wxWindow*, const wxFont&) {
+    return wxFont(wxFontInfo(20).FaceName("DejaVu Sans").Bold());
+  };
+  Choosers().colour = [](wxWindow*, const wxColour&) { return wxColour(0x12, 0x34, 0x56); };
+  const PageRow& font = RowOf(&Settings::WatermarkFont);
+  const PageRow& colour = RowOf(&Settings::FontColor);
+  RunDialog(CommandId::Preferences, {[&](PreferencesDialog& d) {
+              d.ShowPage(7);
+              Click(d.ControlOf(font, 1));
+              Click(d.ControlOf(colour, 1));
+              d.EndModal(wxID_CANCEL);
+            }});
+  const Settings& s = session_.context.settings;
+  EXPECT_EQ(s.Fonts, "Arial,Tahoma,Verdana,DejaVu Sans");
+  EXPECT_EQ(s.FontColors, "000000,FFFFFF,FF0000,FF8000,FFFF00,008000,00FFFF,0000FF,8000FF,123456");
+  EXPECT_EQ(s.WatermarkFont, "Arial");
+  EXPECT_EQ(s.FontColor, "FFFFFF");
+
+  // Chosen again, the entries are there already: they are selected, not added.
+  wxString shown_font, shown_colour;
+  RunDialog(CommandId::Preferences, {[&](PreferencesDialog& d) {
+              d.ShowPage(7);
+              Click(d.ControlOf(font, 1));
+              Click(d.ControlOf(colour, 1));
+              shown_font = static_cast<wxChoice*>(d.ControlOf(font))->GetStringSelection();
+              shown_colour =
+                  static_cast<wxBitmapComboBox*>(d.ControlOf(colour))->GetStringSelection();
+              Type(d.ControlOf(RowOf(&Settings::WatermarkText)), "  Made\tby me ");
+              d.PressOk();
+            }});
+  EXPECT_EQ(shown_font, "DejaVu Sans");
+  EXPECT_EQ(shown_colour, "Color #123456");
+  EXPECT_EQ(s.Fonts, "Arial,Tahoma,Verdana,DejaVu Sans");
+  EXPECT_EQ(s.WatermarkFont, "DejaVu Sans");
+  EXPECT_EQ(s.FontSize, 20);
+  EXPECT_EQ(s.FontStyle, 1);
+  EXPECT_EQ(s.FontColor, "123456");
+  EXPECT_EQ(s.WatermarkText, "Madeby me");
+  const std::string text = ConfigText();
+  EXPECT_NE(text.find("Fonts = Arial,Tahoma,Verdana,DejaVu Sans\r\n"), std::string::npos);
+  EXPECT_NE(text.find("Font Color = 123456\r\n"), std::string::npos);
+}
+
+TEST_F(PreferencesTest, BitsPerPixelShowsTheStoredDepthAndAutoStoresZero) {
+  OpenWritten([](Settings& s) { s.JPGBPP = 24; });
+  wxString shown;
+  const PageRow& depth = RowOf(&Settings::JPGBPP);
+  const std::vector<std::string> changed = ChangedLines([&](PreferencesDialog& d) {
+    d.ShowPage(3);
+    shown = static_cast<wxChoice*>(d.ControlOf(depth))->GetStringSelection();
+    Choose(d.ControlOf(depth), 0);
+  });
+  EXPECT_EQ(shown, "24");
+  EXPECT_EQ(changed, std::vector<std::string>{"JPG BPP = 0"});
 }
 
 // Screenshots of every page for a person to look at, written only when
