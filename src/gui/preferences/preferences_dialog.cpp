@@ -895,7 +895,6 @@ void PreferencesDialog::Finish(int refresh) {
   WriteSettingsFile(settings, EnabledFormatsOf(session_.context.formats));
   outcome_.stored = true;
   outcome_.refresh = refresh;
-  outcome_.output_format = settings.OutputFormat;
   EndModal(wxID_OK);
 }
 

@@ -40,7 +40,6 @@ PreferenceChoosers& Choosers();
 struct PreferencesOutcome {
   bool stored = false;  // OK, or Defaults answered Yes: the settings changed and were written
   int refresh = 0;      // 0 nothing, 1 theme images and everything themed, 2 the toolbar
-  std::string output_format;
 };
 
 class PreferencesDialog : public wxDialog {
