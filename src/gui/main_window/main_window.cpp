@@ -18,6 +18,7 @@
 #include "gui/face/images.h"
 #include "gui/main_window/box_entries.h"
 #include "gui/main_window/window_state.h"
+#include "gui/run/convert_command.h"
 #include "gui/themes/theme_config.h"
 #include "platform/files.h"
 
@@ -302,6 +303,9 @@ void MainWindow::RunCommand(CommandId id) {
       break;
     case CommandId::About:
       ShowAboutBox(this, session_);
+      break;
+    case CommandId::Convert:
+      RunConvertCommand(*this);
       break;
     default:
       // Add, OutFolder, ImportFiles, ExportFiles, Convert and Preferences
