@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <type_traits>
 #include <variant>
@@ -12,25 +13,45 @@
 
 namespace pictavo::gui {
 
+namespace {
+
+// A file written is counted as taking at least a second, as the workers
+// count it, so that the estimate never runs ahead of the files.
+constexpr int64_t kShortestDuration = 1000;
+
+}  // namespace
+
 void ProgressRecord::Publish(const RunEvent& event) {
+  const auto now = std::chrono::steady_clock::now();
   if (const auto* started = std::get_if<FileStartedEvent>(&event)) {
-    // The worker has set the previous file's duration before it starts the
-    // next file; the job's lock is not held while events are published.
-    const int64_t duration = ReadProgress(job_).lastDuration;
     std::lock_guard<std::mutex> guard(lock_);
-    if (state_.number == 0) state_.first_started = std::chrono::steady_clock::now();
+    if (state_.number == 0) state_.first_started = now;
     if (started->number > state_.number) {
       state_.number = started->number;
       state_.path = started->path;
     }
-    state_.last_duration = duration;
+    if (started->number > 0) {
+      const auto index = static_cast<size_t>(started->number - 1);
+      if (started_.size() <= index) started_.resize(index + 1, now);
+      started_[index] = now;
+    }
   } else if (const auto* finished = std::get_if<FileFinishedEvent>(&event)) {
+    // Outcomes come in list order: this is file number done + 1. Its time is
+    // taken here: the worker updates the job record's duration only after it
+    // has published the outcome, and the next file may have started before.
     std::lock_guard<std::mutex> guard(lock_);
+    const auto index = static_cast<size_t>(state_.done);
     ++state_.done;
     if (finished->ok) {
       ++state_.converted;
+      int64_t took = 0;
+      if (index < started_.size()) {
+        took = std::chrono::duration_cast<std::chrono::milliseconds>(now - started_[index]).count();
+      }
+      state_.last_duration = std::max(took, kShortestDuration);
     } else {
       state_.failed.push_back(finished->file.inputPath);
+      state_.last_duration = 0;
     }
   }
 }
@@ -46,20 +67,13 @@ RunSnapshot ProgressRecord::Snapshot() const {
   return state_;
 }
 
-int32_t ProgressRecord::Number() const {
+RunPulse ProgressRecord::Pulse() const {
   std::lock_guard<std::mutex> guard(lock_);
-  return state_.number;
-}
-
-bool ProgressRecord::Ended() const {
-  std::lock_guard<std::mutex> guard(lock_);
-  return state_.ended;
+  return {state_.number, state_.last_duration, state_.ended};
 }
 
 ConversionRun::ConversionRun(Context& context, std::shared_ptr<DecorResources> decor)
-    : context_(context),
-      decor_(decor ? std::move(decor) : std::make_shared<DecorResources>()),
-      record_(context.job) {}
+    : context_(context), decor_(decor ? std::move(decor) : std::make_shared<DecorResources>()) {}
 
 ConversionRun::~ConversionRun() {
   if (thread_.joinable()) {

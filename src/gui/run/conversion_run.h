@@ -26,33 +26,42 @@ namespace pictavo::gui {
 
 // What the window shows of a run, copied out under the record's lock.
 struct RunSnapshot {
-  int32_t number = 0;               // the highest file number started, 1-based; 0 before the first
-  std::string path;                 // that file's path
-  int64_t last_duration = 0;        // ms the previous file took (0 when unknown or it failed)
-  int32_t done = 0;                 // files with an outcome
-  int32_t converted = 0;            // of those, the ones written
-  std::vector<std::string> failed;  // inputs that failed, in list order
+  // The highest file number started (1-based, 0 before the first) and its path.
+  int32_t number = 0;
+  std::string path;
+  // Ms the last file to finish took from its start: at least a second when
+  // it was written, 0 when it failed or none has finished yet.
+  int64_t last_duration = 0;
+  int32_t done = 0;                                     // files with an outcome
+  int32_t converted = 0;                                // of those, the ones written
+  std::vector<std::string> failed;                      // inputs that failed, in list order
   std::chrono::steady_clock::time_point first_started;  // when file 1 started, once it has
   bool ended = false;                                   // the run's thread has finished its work
   SummaryEvent summary;                                 // valid once `ended`
 };
 
+// The values that decide whether the dialog has anything new to show.
+struct RunPulse {
+  int32_t number = 0;
+  int64_t last_duration = 0;
+  bool ended = false;
+};
+
 // Fills a RunSnapshot from the run's events; any thread may read it.
 class ProgressRecord final : public EventSink {
  public:
-  explicit ProgressRecord(ConversionJob& job) : job_(job) {}
   void Publish(const RunEvent& event) override;
   void MarkEnded(const SummaryEvent& summary);
   RunSnapshot Snapshot() const;
-  // Only the number and whether the run ended, for a poll that has nothing
-  // to redraw most of the time.
-  int32_t Number() const;
-  bool Ended() const;
+  // Without copying the path, for a poll that has nothing to redraw most of
+  // the time.
+  RunPulse Pulse() const;
 
  private:
-  ConversionJob& job_;
   mutable std::mutex lock_;
   RunSnapshot state_;
+  // When each file started, by number.
+  std::vector<std::chrono::steady_clock::time_point> started_;
 };
 
 // One conversion of context.inputs. Start hands the run to a new thread and
@@ -71,8 +80,9 @@ class ConversionRun {
   void Pause(bool paused) { control_.RequestPause(paused); }
   void Stop() { control_.RequestStop(); }
   bool StopAsked() const { return control_.StopRequested(); }
-  bool Ended() const { return record_.Ended(); }
-  int32_t Number() const { return record_.Number(); }
+  bool Ended() const { return record_.Pulse().ended; }
+  int32_t Number() const { return record_.Pulse().number; }
+  RunPulse Pulse() const { return record_.Pulse(); }
   RunSnapshot Snapshot() const { return record_.Snapshot(); }
   // Joins the finished thread; returns at once after Ended.
   void Join();

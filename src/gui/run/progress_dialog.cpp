@@ -43,6 +43,17 @@ ProgressDialog::ProgressDialog(wxWindow* parent, Context& context,
   Bind(wxEVT_TIMER, &ProgressDialog::OnTimer, this);
   Bind(wxEVT_CLOSE_WINDOW, &ProgressDialog::OnClose, this);
   Bind(wxEVT_CHAR_HOOK, &ProgressDialog::OnCharHook, this);
+  // While the run goes on no control takes the focus (OK is disabled), so
+  // the dialog takes it itself: Escape must reach it.
+  Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& event) {
+    event.Skip();
+    CallAfter([this] {
+      if (FindFocus() == nullptr || !IsDescendant(FindFocus())) {
+        SetCanFocus(true);
+        SetFocus();
+      }
+    });
+  });
   ok_->Bind(wxEVT_BUTTON, &ProgressDialog::OnOk, this);
   CentreOnParent();
 
@@ -103,11 +114,15 @@ void ProgressDialog::OnTimer(wxTimerEvent&) {
     Finish();
     return;
   }
-  // Most polls find the same number: nothing is copied or drawn then.
-  if (run_->Number() <= last_drawn_) return;
+  // Most polls find the same number: nothing is copied or drawn then. A
+  // duration that becomes known (or lost) while the same file is in hand is
+  // drawn too, so that the estimate does not wait for the next file.
+  const RunPulse pulse = run_->Pulse();
+  if (pulse.number <= last_drawn_ && pulse.last_duration == last_drawn_duration_) return;
   const RunSnapshot snapshot = run_->Snapshot();
+  last_drawn_duration_ = snapshot.last_duration;
+  if (snapshot.number > last_drawn_) drawn_.push_back(snapshot.number);
   last_drawn_ = snapshot.number;
-  drawn_.push_back(snapshot.number);
   ShowTexts(RunningTexts(context_.messages, snapshot, total_, average_width_));
 }
 

@@ -66,6 +66,7 @@ class ProgressDialog : public wxDialog {
   int32_t total_ = 0;
   double average_width_ = 7;
   int32_t last_drawn_ = 0;
+  int64_t last_drawn_duration_ = 0;
   bool asking_ = false;
   std::vector<int32_t> drawn_;
   int32_t workers_at_end_ = 0;
