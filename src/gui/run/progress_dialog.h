@@ -45,6 +45,8 @@ class ProgressDialog : public wxDialog {
   int32_t workers_at_end() const { return workers_at_end_; }
   int32_t drawn_at_end() const { return drawn_at_end_; }
   const RunSnapshot& final_snapshot() const { return final_; }
+  // The number the workers have reached now.
+  int32_t workers_now() const { return run_ ? run_->Number() : final_.number; }
 
  private:
   void BuildControls();
