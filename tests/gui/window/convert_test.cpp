@@ -4,13 +4,16 @@
 // its worker, and the dialog's texts and layout.
 
 #include <gtest/gtest.h>
+#include <wx/bmpbuttn.h>
 #include <wx/bmpcbox.h>
 #include <wx/button.h>
 #include <wx/gauge.h>
+#include <wx/listctrl.h>
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/timer.h>
+#include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
 #include <chrono>
@@ -262,6 +265,35 @@ TEST_F(ConvertTest, ChecksShowTheirWarningAndStartNothing) {
     EXPECT_EQ(Status(), c.status);
     EXPECT_EQ(session_.context.settings.RecentOutFolders, history);
     EXPECT_FALSE(Written(out_, 0));
+  }
+}
+
+TEST_F(ConvertTest, TheButtonMenuToolbarAndF5AllConvert) {
+  MainWindow& window = Open();
+  auto send = [&](wxEventType type, wxEvtHandler& target) {
+    wxCommandEvent event(type, ToolkitId(CommandId::Convert));
+    target.ProcessEvent(event);
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+      {"Convert button", [&] { send(wxEVT_BUTTON, *window.convert_button()); }},
+      {"menu", [&] { send(wxEVT_MENU, window); }},
+      {"toolbar", [&] { send(wxEVT_TOOL, *window.GetToolBar()); }},
+      {"F5",
+       [&] {
+         window.Raise();
+         window.file_list()->SetFocus();
+         Pump(100);
+         wxUIActionSimulator().Char(WXK_F5);
+         Pump(300);
+       }},
+  };
+  for (const auto& [what, issue] : ways) {
+    BoxRecorder boxes;
+    issue();
+    ASSERT_EQ(boxes.boxes().size(), 1u) << what;
+    EXPECT_EQ(boxes.boxes()[0].text,
+              "No input file(s) found. Please, add valid file(s) and try again!")
+        << what;
   }
 }
 
