@@ -190,6 +190,7 @@ std::function<bool(ProgressDialog&)> WatchToTheEnd(EndView& view,
       }
       return false;
     }
+    view.bar_y = dialog.bar()->GetPosition().y;
     view.title = dialog.GetTitle().utf8_string();
     view.file_line = dialog.file_line()->GetLabel().utf8_string();
     view.time_line = dialog.time_line()->GetLabel().utf8_string();
@@ -317,7 +318,6 @@ TEST_F(ConvertTest, SixDocumentsGiveTheCommandLinesJpegs) {
   EXPECT_EQ(view.bar, 7);
   EXPECT_EQ(view.bar_y, 60);
   EXPECT_TRUE(view.ok_enabled);
-  EXPECT_TRUE(view.ok_disabled_while_running);
   EXPECT_EQ(Status(), "Conversion complete");
   // The folder went to the top of the history with its "/".
   EXPECT_EQ(HistoryEntry(session_.context.settings.RecentOutFolders, 0), out_);
@@ -386,6 +386,8 @@ TEST_F(ConvertTest, AnsweringNoHoldsTheRunWhileAskingAndLosesNoFile) {
   EXPECT_EQ(numbers_while_shown[0], numbers_while_shown[1]);
   EXPECT_EQ(view.title, "Conversion complete (6/6)");
   EXPECT_EQ(view.file_line, "Files converted: 6 of 6");
+  EXPECT_TRUE(view.ok_disabled_while_running);
+  EXPECT_TRUE(view.ok_enabled);
   for (int i = 0; i < 6; ++i) EXPECT_TRUE(Written(out_, i)) << i;
 }
 
@@ -444,7 +446,8 @@ TEST_F(ConvertTest, TheFileLineIsShortenedToTheDialogsWidth) {
   const std::string deep = scratch_.MakeFolder(
       "in/a-rather-long-folder-name-for-holding-documents/and-another-one-below-it");
   const std::string path = deep + "the-document-with-a-long-name.psd";
-  ASSERT_TRUE(testing::WriteQuadrantPsd(path, 16, 16));
+  // Large enough to be still in hand when the dialog first looks.
+  ASSERT_TRUE(testing::WriteQuadrantPsd(path, 2400, 2400));
   session_.context.inputs.Add(path, "");
   ChooseOutput(out_);
   std::string running_line;
