@@ -26,6 +26,7 @@
 #include "batch/workers/worker_process.h"
 #include "gui/main_window/box_entries.h"
 #include "gui/run/progress_dialog.h"
+#include "gui/run/run_texts.h"
 #include "recorders.h"
 #include "window_fixture.h"
 // After the toolkit's headers: FreeImage's names clash with theirs.
@@ -425,6 +426,41 @@ TEST_F(ConvertTest, AnsweringYesToEscapeStartsNoFileAfterThoseInHand) {
   // The first file was done before; the hanging one failed alone; none
   // after it was started.
   for (int i = 0; i < 6; ++i) EXPECT_EQ(Written(out_, i), i == 0) << i;
+}
+
+TEST_F(ConvertTest, WhileAFileIsInHandTheDialogShowsItsCountPathAndEstimate) {
+  Open([](Settings& s) { s.Jobs = 1; });
+  Documents(6);
+  ChooseOutput(out_);
+  // The last document holds its worker until the time a file may take is
+  // up, so that the dialog shows it for a while.
+  ScopedEnv hang("PICTAVO_TEST_HANG_ON", Name(5) + ".psd");
+  ScopedEnv limit("PICTAVO_TEST_FILE_TIME_LIMIT_MS", "1500");
+  std::string title, file_line, time_line;
+  int bar = -1;
+  double width = 0;
+  EndView view;
+  auto watch = WatchToTheEnd(view);
+  ProgressScript script([&](ProgressDialog& dialog) {
+    if (dialog.running() && !dialog.drawn_numbers().empty() && dialog.drawn_numbers().back() == 6 &&
+        dialog.final_snapshot().number == 0) {
+      title = dialog.GetTitle().utf8_string();
+      file_line = dialog.file_line()->GetLabel().utf8_string();
+      time_line = dialog.time_line()->GetLabel().utf8_string();
+      bar = dialog.bar()->GetValue();
+      width = dialog.average_width();
+    }
+    return watch(dialog);
+  });
+  window_->RunCommand(CommandId::Convert);
+  EXPECT_EQ(title, "Converting (6/6)");
+  EXPECT_EQ(file_line, FileLineText(in_ + Name(5) + ".psd", 280, width));
+  // The fifth file took under a second, counted as one: 1000 x (6 - 6 + 1).
+  EXPECT_EQ(time_line, "Time Remaining: 00:00:01");
+  EXPECT_EQ(bar, 6);
+  // The hanging document failed alone.
+  EXPECT_EQ(view.file_line, "Files converted: 5 of 6");
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(Written(out_, i), i != 5) << i;
 }
 
 TEST_F(ConvertTest, ADocumentThatCrashesItsDecoderFailsAlone) {
