@@ -79,7 +79,6 @@ class ConversionRun {
   void Start();
   void Pause(bool paused) { control_.RequestPause(paused); }
   void Stop() { control_.RequestStop(); }
-  bool StopAsked() const { return control_.StopRequested(); }
   bool Ended() const { return record_.Pulse().ended; }
   int32_t Number() const { return record_.Pulse().number; }
   RunPulse Pulse() const { return record_.Pulse(); }
