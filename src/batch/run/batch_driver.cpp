@@ -126,12 +126,7 @@ SummaryEvent RunConversionBatch(Context& context, EventSink& sink, RunControl& c
     return summary;
   }
 
-  // Every enabled output key has a row, so the lookup cannot miss here.
-  const OutputFormatRow* row = FindOutputFormat(formats, run.OutputExtension);
-  run.OutputFif = row != nullptr ? row->freeImageFormat : -1;
-  run.OutputBpp = DepthSettingOf(run.OutputExtension, settings);
-  run.SaveFlags = SaveFlagsFor(run.OutputExtension, settings);
-  run.AutoBpp = run.OutputBpp == 0 ? 1 : 0;
+  SetOutputFields(settings, formats, run);
 
   sink.Publish(StageEvent{RunStage::kImporting});
   int32_t found = 0;
@@ -153,7 +148,25 @@ SummaryEvent RunConversionBatch(Context& context, EventSink& sink, RunControl& c
     sink.Publish(summary);
     return summary;
   }
+  return ConvertCollectedInputs(context, sink, control, options, decor);
+}
 
+void SetOutputFields(const Settings& settings, const FormatTables& formats, RunState& run) {
+  // Every enabled output key has a row; a key without one gets no format.
+  const OutputFormatRow* row = FindOutputFormat(formats, run.OutputExtension);
+  run.OutputFif = row != nullptr ? row->freeImageFormat : -1;
+  run.OutputBpp = DepthSettingOf(run.OutputExtension, settings);
+  run.SaveFlags = SaveFlagsFor(run.OutputExtension, settings);
+  run.AutoBpp = run.OutputBpp == 0 ? 1 : 0;
+}
+
+SummaryEvent ConvertCollectedInputs(Context& context, EventSink& sink, RunControl& control,
+                                    const BatchOptions& options, DecorResources& decor) {
+  const Settings& settings = context.settings;
+  RunState& run = context.run;
+  SummaryEvent summary;
+  summary.found = static_cast<int32_t>(context.inputs.size());
+  const int32_t found = summary.found;
   sink.Publish(StageEvent{RunStage::kConverting});
   if (!WorkerExecutable().empty()) {
     decor.picture.reset();  // each worker decodes its own; this copy would only take memory

@@ -6,6 +6,7 @@
 #include "batch/context.h"
 #include "batch/run_control.h"
 #include "batch/run_events.h"
+#include "decor/decor_resources.h"
 #include "platform/interrupts.h"
 
 namespace pictavo {
@@ -31,6 +32,19 @@ struct BatchOptions {
 // found and nothing converted when a problem ended it).
 SummaryEvent RunConversionBatch(Context& context, EventSink& sink, RunControl& control,
                                 const BatchOptions& options = {});
+
+// The run-wide output fields of `run` for its OutputExtension: the
+// FreeImage format of the format's row, the format's depth setting, its save
+// flags, and AutoBpp when the depth is left to each image.
+void SetOutputFields(const Settings& settings, const FormatTables& formats, RunState& run);
+
+// The conversion of a run whose inputs are in context.inputs already, with
+// its checks passed and its output fields set: what RunConversionBatch does
+// once its import has ended, and what the window runs for its file list.
+// `decor` holds what the checks loaded for the watermark. Publishes the
+// converting stage, each file's outcome and the summary, and returns it.
+SummaryEvent ConvertCollectedInputs(Context& context, EventSink& sink, RunControl& control,
+                                    const BatchOptions& options, DecorResources& decor);
 
 enum class FolderProblem {
   kNone,

@@ -6,6 +6,7 @@
 
 #include "gui/face/session.h"
 #include "gui/main_window/main_window.h"
+#include "gui/run/conversion_run.h"
 #include "gui/screenshot/screenshot.h"
 #include "gui/uninstall/uninstall_window.h"
 #include "gui/updates/startup_check.h"
@@ -27,6 +28,7 @@ class FaceApp : public wxApp {
 void RunMainWindowMode() {
   Session session;
   PrepareSession(session, true);
+  UseWorkerProcesses();
   LoadImagesAndThemes(session);
   auto* window = new MainWindow(session);
   window->ShowAfterBuild();

@@ -19,6 +19,7 @@
 #include "gui/main_window/box_entries.h"
 #include "gui/main_window/window_state.h"
 #include "gui/preferences/preferences_dialog.h"
+#include "gui/run/convert_command.h"
 #include "gui/themes/theme_config.h"
 #include "platform/files.h"
 
@@ -332,6 +333,9 @@ void MainWindow::RunCommand(CommandId id) {
       break;
     case CommandId::About:
       ShowAboutBox(this, session_);
+      break;
+    case CommandId::Convert:
+      RunConvertCommand(*this);
       break;
     default:
       // Add, OutFolder, ImportFiles, ExportFiles, Convert and Preferences

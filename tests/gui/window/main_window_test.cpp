@@ -17,6 +17,7 @@
 #include "gui/face/session.h"
 #include "gui/main_window/main_window.h"
 #include "gui/support/zip_writer.h"
+#include "recorders.h"
 #include "settings/settings_file.h"
 #include "support/run_pictavo.h"
 #include "support/scoped_env.h"
@@ -88,6 +89,7 @@ TEST_F(MainWindowTest, LayoutFollowsTheWindowSize) {
 
 TEST_F(MainWindowTest, ShortcutsReachTheirCommands) {
   MainWindow& window = Open();
+  BoxRecorder boxes;  // Convert warns of the empty list
   std::vector<CommandId> seen;
   window.on_command = [&](CommandId id) { seen.push_back(id); };
   window.file_list()->InsertItem(0, "/images/a.psd");
