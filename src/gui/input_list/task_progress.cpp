@@ -2,6 +2,7 @@
 
 #include <wx/dialog.h>
 #include <wx/gauge.h>
+#include <wx/panel.h>
 #include <wx/timer.h>
 
 #include <algorithm>
@@ -29,7 +30,10 @@ class ProgressWindow : public wxDialog {
         maximum_(std::max<int64_t>(request.maximum, 1)),
         scale_(maximum_ > kMaxSteps ? maximum_ / kMaxSteps + 1 : 1) {
     SetClientSize(kInnerWidth, kInnerHeight);
-    bar_ = new wxGauge(this, wxID_ANY, static_cast<int>(maximum_ / scale_), wxPoint(10, 10),
+    // A panel fills the window; the bar keeps its own place on it (the only
+    // child of a window would be stretched over the whole of it).
+    auto* panel = new wxPanel(this);
+    bar_ = new wxGauge(panel, wxID_ANY, static_cast<int>(maximum_ / scale_), wxPoint(10, 10),
                        wxSize(kInnerWidth - 20, 20), wxGA_HORIZONTAL | wxGA_SMOOTH);
     poll_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Poll(); });
     linger_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { EndModal(wxID_OK); });
@@ -52,7 +56,8 @@ class ProgressWindow : public wxDialog {
     }
   }
 
-  // Starts the task and the poll; the caller then shows the window modally.
+  // Readies the job and starts the poll; the window's first poll, once it
+  // is shown, starts the task.
   void Start() {
     ConversionJob& job = context_.job;
     {
@@ -63,10 +68,6 @@ class ProgressWindow : public wxDialog {
     }
     job.running = true;
     job.finished = false;
-    thread_.emplace(std::thread([this] {
-      request_.task(context_);
-      context_.job.finished = true;
-    }));
     poll_.Start(kProgressPollMs);
   }
 
@@ -74,6 +75,14 @@ class ProgressWindow : public wxDialog {
 
  private:
   void Poll() {
+    if (!started_) {
+      started_ = true;
+      thread_.emplace(std::thread([this] {
+        request_.task(context_);
+        context_.job.finished = true;
+      }));
+      return;
+    }
     if (request_.on_poll) request_.on_poll();
     if (!context_.job.finished) {
       const int32_t number = ReadProgress(context_.job).currentNumber;
@@ -85,7 +94,12 @@ class ProgressWindow : public wxDialog {
     }
     // The end waits while the break question is open: its answer decides
     // what the window reports.
-    if (asking_) return;
+    if (!asking_) Finish();
+  }
+
+  // The task has ended: the last rows, the full bar, the caller's report,
+  // then the window stays a moment.
+  void Finish() {
     poll_.Stop();
     thread_->Join();
     thread_.reset();
@@ -98,6 +112,19 @@ class ProgressWindow : public wxDialog {
   }
 
   void OnCloseRequest(wxCloseEvent& event) {
+    if (!started_) {
+      // Closed before its first poll: the task never begins.
+      poll_.Stop();
+      context_.job.running = false;
+      context_.job.finished = true;
+      outcome_.broken = true;
+      outcome_.count = ReadProgress(context_.job).count;
+      if (on_end_) on_end_(outcome_);
+      EndModal(wxID_CANCEL);
+      return;
+    }
+    // A task that has ended has nothing left to break.
+    if (!ended_ && context_.job.finished && !asking_) Finish();
     if (ended_) {
       linger_.Stop();
       EndModal(wxID_OK);
@@ -126,6 +153,7 @@ class ProgressWindow : public wxDialog {
   wxTimer linger_;
   std::optional<TaskThread> thread_;
   int32_t shown_ = 0;
+  bool started_ = false;
   bool asking_ = false;
   bool ended_ = false;
   ProgressOutcome outcome_;

@@ -54,6 +54,11 @@ void MainWindow::ShowNewInputs() {
   list_->RowsChanged();
 }
 
+void MainWindow::ShowSampleRows(const std::vector<std::string>& paths) {
+  rows_.insert(rows_.end(), paths.begin(), paths.end());
+  list_->RowsChanged();
+}
+
 void MainWindow::OpenAddChooser() {
   switch (ShowAddChooser(this, session_)) {
     case AddChoice::kFiles:

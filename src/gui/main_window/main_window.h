@@ -81,6 +81,9 @@ class MainWindow : public wxFrame {
   // may run while an import adds to it.
   void ShowNewInputs();
 
+  // Rows with no input entry behind them: the screenshot's sample content.
+  void ShowSampleRows(const std::vector<std::string>& paths);
+
   // The rows of the file list, in the order they were added.
   const std::vector<std::string>& rows() const { return rows_; }
   std::vector<std::size_t> SelectedRows() const;
