@@ -37,6 +37,13 @@ void MainWindow::ShowNewInputs() {
   std::vector<std::string> fresh;
   {
     std::lock_guard<std::mutex> guard(context.job.lock);
+    // The list was emptied behind the rows' back (a fresh run state): the
+    // rows follow it rather than show files that are no longer listed.
+    if (context.inputs.size() < rows_.size()) {
+      list_->SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+      rows_.clear();
+      list_->RowsChanged();
+    }
     for (std::size_t i = rows_.size(); i < context.inputs.size(); ++i) {
       fresh.push_back(context.inputs[i].path);
     }
