@@ -187,6 +187,19 @@ void MainWindow::BuildControls() {
 
   list_->Bind(wxEVT_SIZE, &MainWindow::OnListSize, this);
   list_->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, &MainWindow::OnListRightClick, this);
+  // Below the last row the list may report no item: the menu still opens
+  // there when rows are selected, once, whether the list reported it or not.
+  list_->RowsWindow()->Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& event) {
+    int flags = 0;
+    if (list_->HitTest(event.GetPosition(), flags) == wxNOT_FOUND) {
+      menu_pending_ = true;
+      CallAfter([this] {
+        wxListEvent unused;
+        if (menu_pending_) OnListRightClick(unused);
+      });
+    }
+    event.Skip();
+  });
   // A double-click anywhere in the list, on a row or below the last, adds.
   // The rows are drawn by the list's inner window, which gets the mouse.
   list_->RowsWindow()->Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent&) {
@@ -398,6 +411,7 @@ void MainWindow::OnListSize(wxSizeEvent& event) {
 }
 
 void MainWindow::OnListRightClick(wxListEvent&) {
+  menu_pending_ = false;
   if (list_->GetSelectedItemCount() == 0) return;
   wxMenu menu;
   for (const Slot command : ListMenuLayout()) {

@@ -121,6 +121,8 @@ class MainWindow : public wxFrame {
   wxToolBar* toolbar_ = nullptr;
   std::vector<std::string> rows_;
   RowsView* list_ = nullptr;
+  // A right-click below the rows waits for the list's own report of it.
+  bool menu_pending_ = false;
   wxBitmapComboBox* folder_box_ = nullptr;
   wxBitmapComboBox* format_box_ = nullptr;
   wxBitmapButton* folder_button_ = nullptr;

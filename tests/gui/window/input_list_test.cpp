@@ -203,6 +203,48 @@ TEST_F(InputListTest, AddChooserOpensOnADoubleClickAndItsFirstButtonAddsFiles) {
   EXPECT_TRUE(window.IsEnabled());
 }
 
+TEST_F(InputListTest, AddChooserClosesWithEscapeAndTheListGetsTheFocusBack) {
+  MainWindow& window = Open();
+  bool chosen = false;
+  SetFileAnswer([&](const FileRequest&) {
+    chosen = true;
+    return std::vector<std::string>{};
+  });
+  ModalDriver driver({[](wxDialog&) { wxUIActionSimulator().Char(WXK_ESCAPE); }});
+  window.RunCommand(CommandId::Add);  // returns once the chooser is closed
+  EXPECT_FALSE(driver.forced_closed());
+  EXPECT_FALSE(chosen);
+  Pump(200);
+  EXPECT_TRUE(window.IsEnabled());
+  EXPECT_EQ(wxWindow::FindFocus(), window.file_list()->RowsWindow());
+}
+
+TEST_F(InputListTest, RightClickBelowTheRowsShowsTheMenuOnceOnlyWithASelection) {
+  MainWindow& window = Open();
+  Add(window, Documents("in/", 2));
+  int opened = 0;
+  window.Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+    if (event.IsPopup()) ++opened;
+    event.Skip();
+  });
+  wxTimer closer;
+  closer.Bind(wxEVT_TIMER, [](wxTimerEvent&) { wxUIActionSimulator().Char(WXK_ESCAPE); });
+  closer.Start(400);
+  wxListCtrl* list = window.file_list();
+  const wxPoint below = list->GetScreenRect().GetPosition() + wxPoint(40, list->GetSize().y - 15);
+  Select(window, {1});
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(below);
+  mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+  Pump(1200);
+  EXPECT_EQ(opened, 1);
+  Select(window, {});
+  mouse.MouseMove(below);
+  mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+  Pump(900);
+  EXPECT_EQ(opened, 1);
+}
+
 TEST_F(InputListTest, DroppedFolderIsImportedFirstThenTheSupportedNewFiles) {
   MainWindow& window = Open();
   Documents("drop/tree/", 2, "top");
