@@ -19,6 +19,18 @@
 namespace pictavo::gui {
 namespace {
 
+// Marks the window busy for as long as a progress window runs its task.
+class TaskScope {
+ public:
+  explicit TaskScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~TaskScope() { flag_ = false; }
+  TaskScope(const TaskScope&) = delete;
+  TaskScope& operator=(const TaskScope&) = delete;
+
+ private:
+  bool& flag_;
+};
+
 void ResetCount(ConversionJob& job) {
   std::lock_guard<std::mutex> guard(job.lock);
   job.count = 0;
@@ -121,6 +133,7 @@ void MainWindow::ImportFolderWithProgress() {
   request.break_question = Question::BreakImport;
   request.task = [](Context& task_context) { ImportFolderTask(task_context); };
   request.on_poll = [this] { ShowNewInputs(); };
+  TaskScope busy(task_running_);
   RunWithProgress(this, context, request, [this](const ProgressOutcome& outcome) {
     ShowStatus(outcome.broken ? Text("Msg", "Import is not complete")
                               : FillPlaceholders(Text("Msg", "Import complete"),
@@ -159,6 +172,7 @@ bool MainWindow::ImportList() {
   progress.break_question = Question::BreakImport;
   progress.task = [](Context& task_context) { ImportListTask(task_context); };
   progress.on_poll = [this] { ShowNewInputs(); };
+  TaskScope busy(task_running_);
   RunWithProgress(this, context, progress, [this](const ProgressOutcome& outcome) {
     ShowStatus(outcome.broken ? Text("Msg", "Import is not complete")
                               : FillPlaceholders(Text("Msg", "Import complete"),
@@ -199,6 +213,7 @@ void MainWindow::ExportList() {
   // The rows stay as they are: the window is disabled while the task runs.
   progress.task = [this](Context& task_context) { ExportListTask(task_context, rows_); };
   const std::size_t rows = rows_.size();
+  TaskScope busy(task_running_);
   RunWithProgress(this, context, progress, [this, rows](const ProgressOutcome& outcome) {
     // A list that could not be written counts no entries; saying it is
     // complete would hide that nothing was saved.
@@ -226,7 +241,7 @@ void MainWindow::ChooseOutputFolder() {
 }
 
 void MainWindow::TakeDroppedPaths(const std::vector<std::string>& paths) {
-  if (paths.empty()) return;
+  if (paths.empty() || task_running_) return;
   Context& context = session_.context;
   // Once for the whole drop: the last completion text counts every file
   // that the drop's folders brought.

@@ -43,6 +43,8 @@ class PathDrop : public wxFileDropTarget {
  public:
   explicit PathDrop(MainWindow& window) : window_(window) {}
   bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& names) override {
+    // A drop while a progress window is open would start a second task.
+    if (window_.task_running() || !window_.IsEnabled()) return false;
     std::vector<std::string> paths;
     for (const wxString& name : names) paths.push_back(name.utf8_string());
     if (paths.empty()) return false;

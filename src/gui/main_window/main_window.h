@@ -84,6 +84,9 @@ class MainWindow : public wxFrame {
   // Rows with no input entry behind them: the screenshot's sample content.
   void ShowSampleRows(const std::vector<std::string>& paths);
 
+  // True while an import or export runs under its progress window.
+  bool task_running() const { return task_running_; }
+
   // The rows of the file list, in the order they were added.
   const std::vector<std::string>& rows() const { return rows_; }
   std::vector<std::size_t> SelectedRows() const;
@@ -123,6 +126,8 @@ class MainWindow : public wxFrame {
   RowsView* list_ = nullptr;
   // A right-click below the rows waits for the list's own report of it.
   bool menu_pending_ = false;
+  // An import or export runs: nothing may start another task meanwhile.
+  bool task_running_ = false;
   wxBitmapComboBox* folder_box_ = nullptr;
   wxBitmapComboBox* format_box_ = nullptr;
   wxBitmapButton* folder_button_ = nullptr;

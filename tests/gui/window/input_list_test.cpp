@@ -376,11 +376,17 @@ TEST_F(InputListTest, ImportedListFillsTheListUnderItsProgressWindow) {
     return std::vector<std::string>{list};
   });
   session_.context.run.CurrentInput = files[0];
-  // A look at the window while it stays after its task.
+  // A look at the window while it stays after its task; a drop meanwhile
+  // is refused rather than start a second task.
+  const std::string late = scratch_.WriteFile("late.psd", "x");
+  bool refused = false;
   ModalWatch watch([&](wxDialog&) {
     if (!session_.context.job.finished) return false;
     Pump(300);
     SaveScreen("list-import-progress");
+    auto* target = dynamic_cast<wxFileDropTarget*>(window.GetDropTarget());
+    refused = !target->OnDropFiles(5, 5, wxArrayString(1, wxString::FromUTF8(late)));
+    window.TakeDroppedPaths({late});
     return true;
   });
   EXPECT_TRUE(window.ImportList());
@@ -388,6 +394,8 @@ TEST_F(InputListTest, ImportedListFillsTheListUnderItsProgressWindow) {
   EXPECT_EQ(requests[0].kind, FileChooserKind::kOpenOne);
   EXPECT_EQ(requests[0].title, "Import Input Files From A List");
   EXPECT_EQ(requests[0].start, scratch_.Path("in/list.txt"));
+  EXPECT_TRUE(refused);
+  Pump(100);
   EXPECT_EQ(window.rows().size(), 5u);
   EXPECT_EQ(window.rows(), InputPaths());
   EXPECT_EQ(Status(window), "Import complete, new files added: 5");
