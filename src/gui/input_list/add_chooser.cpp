@@ -51,7 +51,10 @@ AddChoice ShowAddChooser(wxWindow* parent, Session& session) {
   });
   chooser.CentreOnParent();
   files->SetFocus();
-  switch (chooser.ShowModal()) {
+  if (parent != nullptr) parent->Disable();
+  const int choice = chooser.ShowModal();
+  if (parent != nullptr) parent->Enable();
+  switch (choice) {
     case kFilesId:
       return AddChoice::kFiles;
     case kFolderId:

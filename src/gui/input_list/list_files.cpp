@@ -59,12 +59,6 @@ int CountFolderEntries(const std::string& folder) {
   return names ? static_cast<int>(names->size()) : 0;
 }
 
-std::string ListFileBytes(const std::vector<std::string>& rows) {
-  std::string bytes = "\xEF\xBB\xBF";
-  for (const std::string& row : rows) bytes += row + "\r\n";
-  return bytes;
-}
-
 int ExportListTask(Context& context, const std::vector<std::string>& rows) {
   ConversionJob& job = context.job;
   std::string bytes = "\xEF\xBB\xBF";

@@ -35,11 +35,8 @@ std::optional<int64_t> CountLineFeeds(const std::string& path);
 // folder import. 0 when the folder cannot be read.
 int CountFolderEntries(const std::string& folder);
 
-// The bytes of an exported list: a UTF-8 byte-order mark, then every row
-// followed by CR LF.
-std::string ListFileBytes(const std::vector<std::string>& rows);
-
-// Task procedure of the export: writes `rows` to the list file
+// Task procedure of the export: writes `rows` to the list file (a UTF-8
+// byte-order mark, then every row followed by CR LF)
 // context.run.CurrentInput, publishing the row in hand as currentNumber and
 // waiting while paused. The file is replaced whole, through a temporary file
 // beside it, and only when every row was taken: a stopped or failed export

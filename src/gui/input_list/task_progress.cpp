@@ -165,8 +165,12 @@ ProgressOutcome RunWithProgress(wxWindow* parent, Context& context, const Progre
                                 const std::function<void(const ProgressOutcome&)>& on_end) {
   ProgressWindow window(parent, context, request, on_end);
   window.CentreOnParent();
+  // The toolkit's modal loop keeps input from the main window but leaves it
+  // looking usable; it is disabled outright until the task has ended.
+  if (parent != nullptr) parent->Disable();
   window.Start();
   window.ShowModal();
+  if (parent != nullptr) parent->Enable();
   return window.outcome();
 }
 

@@ -109,7 +109,6 @@ TEST_F(ExportTaskTest, WritesAByteOrderMarkAndEveryRowWithCrLf) {
   const std::string folder = scratch.MakeFolder("lists");
   EXPECT_EQ(Export(folder + "out.txt", rows), 2);
   EXPECT_EQ(scratch.ReadFile("lists/out.txt"), "\xEF\xBB\xBF/in/a.psd\r\n/in/b c/ü.psd\r\n");
-  EXPECT_EQ(ListFileBytes(rows), scratch.ReadFile("lists/out.txt"));
   // Nothing but the list is left in the folder.
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {

@@ -6,8 +6,6 @@
 #include <wx/bmpbuttn.h>
 #include <wx/bmpcbox.h>
 #include <wx/clipbrd.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/dialog.h>
 #include <wx/dirdlg.h>
 #include <wx/dnd.h>
@@ -36,18 +34,15 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Saves the whole screen as `name`.png in the folder PICTAVO_TEST_SHOTS
-// names, for a person to look at; nothing when it is not set.
+// names, for a person to look at; nothing when it is not set. The X server's
+// own picture, taken by ImageMagick's import, after the window has drawn.
 void SaveScreen(const std::string& name) {
   const char* folder = std::getenv("PICTAVO_TEST_SHOTS");
   if (folder == nullptr || *folder == '\0') return;
-  wxScreenDC screen;
-  const wxSize size = screen.GetSize();
-  wxBitmap bitmap(size.x, size.y, 24);
-  wxMemoryDC memory(bitmap);
-  memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
-  memory.SelectObject(wxNullBitmap);
-  bitmap.ConvertToImage().SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"),
-                                   wxBITMAP_TYPE_PNG);
+  Pump(100);
+  const std::string command = "import -display " + DisplayName() + " -window root '" +
+                              std::string(folder) + "/" + name + ".png'";
+  if (std::system(command.c_str()) != 0) ADD_FAILURE() << "could not run: " << command;
 }
 
 // What a modal window looked like while it was open.
@@ -380,8 +375,10 @@ TEST_F(InputListTest, ImportedListFillsTheListUnderItsProgressWindow) {
   // is refused rather than start a second task.
   const std::string late = scratch_.WriteFile("late.psd", "x");
   bool refused = false;
+  bool disabled_meanwhile = false;
   ModalWatch watch([&](wxDialog&) {
     if (!session_.context.job.finished) return false;
+    disabled_meanwhile = !window.IsEnabled();
     Pump(300);
     SaveScreen("list-import-progress");
     auto* target = dynamic_cast<wxFileDropTarget*>(window.GetDropTarget());
@@ -395,6 +392,7 @@ TEST_F(InputListTest, ImportedListFillsTheListUnderItsProgressWindow) {
   EXPECT_EQ(requests[0].title, "Import Input Files From A List");
   EXPECT_EQ(requests[0].start, scratch_.Path("in/list.txt"));
   EXPECT_TRUE(refused);
+  EXPECT_TRUE(disabled_meanwhile);
   Pump(100);
   EXPECT_EQ(window.rows().size(), 5u);
   EXPECT_EQ(window.rows(), InputPaths());
