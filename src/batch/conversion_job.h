@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -21,7 +22,18 @@ struct ConversionJob {
   int32_t count = 0;
   std::atomic<bool> running{false};
   std::atomic<bool> finished{true};
+  // A window's break question holds the task before its next entry while it
+  // is asked; the entry in hand goes on. Changed under `lock`.
+  bool paused = false;
+  std::condition_variable pause_changed;
 };
+
+// Holds or releases the task before its next entry (see `paused`).
+void PauseTask(ConversionJob& job, bool paused);
+
+// Called by a task at the top of each pass of its loop: waits while the task
+// is paused and not asked to stop; true when it may go on with the next entry.
+bool TaskMayContinue(ConversionJob& job);
 
 // A snapshot of the locked fields, copied out under the lock.
 struct JobProgress {

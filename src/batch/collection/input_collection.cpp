@@ -51,6 +51,9 @@ bool AddInputFile(Context& context, const std::string& path, const std::optional
     identity = FileIdentity{info->device, info->inode};
   }
   if (!IsSupportedExtension(context.formats, LowerExtension(path))) return false;
+  // Under the job lock: the window shows the list while an import fills it,
+  // reading the new entries under the same lock.
+  std::lock_guard<std::mutex> guard(context.job.lock);
   return context.inputs.Add(path, RelativeSubfolder(path, context.run.InputPath), identity);
 }
 
@@ -77,7 +80,7 @@ int ImportFolderTask(Context& context) {
   FolderWalk walk(context);
   if (auto names = walk.OpenTree(root)) {
     for (const std::string& name : *names) {
-      if (!job.running) break;
+      if (!TaskMayContinue(job)) break;
       SetCurrentNumber(job, ++visited);
       added += walk.AddEntry(root + name);
     }
@@ -96,7 +99,7 @@ int ImportListTask(Context& context) {
   const std::vector<std::string> lines = text ? SplitListLines(*text) : std::vector<std::string>{};
   for (size_t number = 1; number <= lines.size(); ++number) {
     const std::string& line = lines[number - 1];
-    if (!job.running) break;
+    if (!TaskMayContinue(job)) break;
     if (line.empty()) continue;
     // A NUL cannot be part of a path; such a line would otherwise be cut
     // short at the NUL and name another file.

@@ -44,7 +44,34 @@ class InputList {
     if (identity && !identities_.insert(*identity).second) return false;
     index_.emplace(path, entries_.size());
     entries_.push_back({path, subfolder});
+    identity_of_.push_back(identity);
     return true;
+  }
+  // Removes the entries under `paths` (the window's delete); paths not
+  // listed are passed over. One pass however many go, so that removing most
+  // of a long list stays quick.
+  void Remove(const std::vector<std::string>& paths) {
+    std::vector<bool> gone(entries_.size(), false);
+    for (const std::string& path : paths) {
+      auto found = index_.find(path);
+      if (found != index_.end()) gone[found->second] = true;
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      if (gone[i]) {
+        if (identity_of_[i]) identities_.erase(*identity_of_[i]);
+        continue;
+      }
+      if (kept != i) {
+        entries_[kept] = std::move(entries_[i]);
+        identity_of_[kept] = identity_of_[i];
+      }
+      ++kept;
+    }
+    entries_.resize(kept);
+    identity_of_.resize(kept);
+    index_.clear();
+    for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].path, i);
   }
   bool Contains(const std::string& path) const { return index_.count(path) != 0; }
   // Notes a path the import passed over, for the debug lines of the run.
@@ -54,6 +81,7 @@ class InputList {
   const std::vector<SkippedInput>& Skipped() const { return skipped_; }
   void Clear() {
     entries_.clear();
+    identity_of_.clear();
     index_.clear();
     identities_.clear();
     skipped_.clear();
@@ -66,6 +94,7 @@ class InputList {
 
  private:
   std::vector<InputEntry> entries_;
+  std::vector<std::optional<FileIdentity>> identity_of_;  // per entry
   std::unordered_map<std::string, std::size_t> index_;
   std::set<FileIdentity> identities_;
   std::vector<SkippedInput> skipped_;

@@ -5,11 +5,13 @@
 #include <wx/init.h>
 
 #include "gui/face/session.h"
+#include "gui/input_list/list_files.h"
 #include "gui/main_window/main_window.h"
 #include "gui/run/conversion_run.h"
 #include "gui/screenshot/screenshot.h"
 #include "gui/uninstall/uninstall_window.h"
 #include "gui/updates/startup_check.h"
+#include "platform/file_info.h"
 #include "settings/settings_file.h"
 
 namespace pictavo::gui {
@@ -34,6 +36,12 @@ void RunMainWindowMode() {
   window->ShowAfterBuild();
   // Once the loop runs, so that the question stands over the shown window.
   window->CallAfter([window] { RunStartupUpdateCheck(*window); });
+  // Paths given as plain parameters ("Open with" of a file manager) are
+  // taken as if dropped on the window.
+  std::vector<std::string> parameters;
+  for (int i = 1; i < wxTheApp->argc; ++i) parameters.push_back(wxTheApp->argv[i].utf8_string());
+  const std::vector<std::string> paths = WindowModePaths(parameters, CurrentFolder());
+  if (!paths.empty()) window->CallAfter([window, paths] { window->TakeDroppedPaths(paths); });
   wxTheApp->OnRun();
   // The window stored its geometry when it closed.
   WriteSettingsFile(session.context.settings, EnabledFormatsOf(session.context.formats));

@@ -3,6 +3,7 @@
 #include <wx/bmpbuttn.h>
 #include <wx/bmpcbox.h>
 #include <wx/clipbrd.h>
+#include <wx/dnd.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -16,6 +17,7 @@
 #include "gui/dialogs/converter_dialog.h"
 #include "gui/dialogs/shell_open.h"
 #include "gui/face/images.h"
+#include "gui/input_list/list_rows.h"
 #include "gui/main_window/box_entries.h"
 #include "gui/main_window/window_state.h"
 #include "gui/preferences/preferences_dialog.h"
@@ -36,6 +38,25 @@ constexpr int kColumnInset = 30;
 wxString FromUtf8(std::string_view text) {
   return wxString::FromUTF8(text.data(), text.size());
 }
+
+// Paths dropped on the window, taken up once the drop itself has ended (a
+// progress window must not run inside the toolkit's drop handler).
+class PathDrop : public wxFileDropTarget {
+ public:
+  explicit PathDrop(MainWindow& window) : window_(window) {}
+  bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& names) override {
+    // A drop while a progress window is open would start a second task.
+    if (window_.task_running() || !window_.IsEnabled()) return false;
+    std::vector<std::string> paths;
+    for (const wxString& name : names) paths.push_back(name.utf8_string());
+    if (paths.empty()) return false;
+    window_.CallAfter([window = &window_, paths] { window->TakeDroppedPaths(paths); });
+    return true;
+  }
+
+ private:
+  MainWindow& window_;
+};
 
 }  // namespace
 
@@ -65,6 +86,8 @@ MainWindow::MainWindow(Session& session)
   Bind(wxEVT_MENU, &MainWindow::OnCommand, this);
   Bind(wxEVT_BUTTON, &MainWindow::OnCommand, this);
   Bind(wxEVT_CLOSE_WINDOW, &MainWindow::OnClose, this);
+  SetDropTarget(new PathDrop(*this));
+  list_->SetDropTarget(new PathDrop(*this));
 }
 
 std::string MainWindow::Text(std::string_view group, std::string_view key) const {
@@ -117,8 +140,7 @@ void MainWindow::BuildToolbar() {
 
 void MainWindow::BuildControls() {
   auto* panel = new wxPanel(this);
-  list_ = new wxListCtrl(panel, wxID_ANY, wxDefaultPosition, wxSize(380, 100),
-                         wxLC_REPORT | wxBORDER_THEME);
+  list_ = new RowsView(panel, rows_);
   list_->SetDoubleBuffered(true);
   list_->AppendColumn(FromUtf8(Text("General", "Filename")), wxLIST_FORMAT_LEFT, 290);
 
@@ -169,8 +191,24 @@ void MainWindow::BuildControls() {
 
   list_->Bind(wxEVT_SIZE, &MainWindow::OnListSize, this);
   list_->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, &MainWindow::OnListRightClick, this);
-  list_->Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent&) { RunCommand(CommandId::Add); });
-  list_->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { RunCommand(CommandId::Add); });
+  // Below the last row the list may report no item: the menu still opens
+  // there when rows are selected, once, whether the list reported it or not.
+  list_->RowsWindow()->Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& event) {
+    int flags = 0;
+    if (list_->HitTest(event.GetPosition(), flags) == wxNOT_FOUND) {
+      menu_pending_ = true;
+      CallAfter([this] {
+        wxListEvent unused;
+        if (menu_pending_) OnListRightClick(unused);
+      });
+    }
+    event.Skip();
+  });
+  // A double-click anywhere in the list, on a row or below the last, adds.
+  // The rows are drawn by the list's inner window, which gets the mouse.
+  list_->RowsWindow()->Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent&) {
+    CallAfter([this] { RunCommand(CommandId::Add); });
+  });
   folder_box_->Bind(wxEVT_COMBOBOX, &MainWindow::OnFolderBox, this);
   format_box_->Bind(wxEVT_COMBOBOX, &MainWindow::OnFormatBox, this);
   session_.context.settings.ListHeight = 100;
@@ -255,7 +293,9 @@ void MainWindow::RunNew() {
   RefillFolderBox();
   ResetRunState(session_.context);
   session_.context.run.PreferencesPage = 0;
-  list_->DeleteAllItems();
+  rows_.clear();
+  list_->SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+  list_->RowsChanged();
   // The box is read-only: an empty text means no entry chosen.
   folder_box_->SetSelection(wxNOT_FOUND);
   session_.context.run.OutputFolder.clear();
@@ -264,31 +304,52 @@ void MainWindow::RunNew() {
 }
 
 bool MainWindow::ListHasFocus() const {
-  return FindFocus() == list_;
+  const wxWindow* focus = FindFocus();
+  return focus != nullptr && (focus == list_ || focus == list_->RowsWindow());
+}
+
+std::vector<std::size_t> MainWindow::SelectedRows() const {
+  std::vector<std::size_t> selected;
+  for (long row = list_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
+       row = list_->GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) {
+    selected.push_back(static_cast<std::size_t>(row));
+  }
+  return selected;
+}
+
+void MainWindow::SelectRow(std::size_t row) {
+  const long item = static_cast<long>(row);
+  list_->SetItemState(item, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                      wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+  list_->EnsureVisible(item);
 }
 
 void MainWindow::SelectAllRows() {
-  for (long row = 0; row < list_->GetItemCount(); ++row) {
-    list_->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-  }
+  if (rows_.empty()) return;
+  list_->SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+  list_->SetItemState(-1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
 }
 
 void MainWindow::DeleteSelectedRows() {
-  for (long row = list_->GetItemCount() - 1; row >= 0; --row) {
-    // Rows are only ever added together with their input entry, which the
-    // input list's own removal takes along once adding files exists.
-    if (list_->GetItemState(row, wxLIST_STATE_SELECTED) != 0) list_->DeleteItem(row);
-  }
+  if (rows_.empty()) return;
+  const std::vector<std::size_t> selected = SelectedRows();
+  if (selected.empty()) return;
+  const std::optional<std::size_t> next = SelectionAfterDelete(rows_.size(), selected);
+  // A row and its input entry go together, so that a path deleted here can
+  // be added again and is not converted.
+  session_.context.inputs.Remove(RemoveRows(rows_, selected));
+  list_->SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+  list_->RowsChanged();
+  if (next) SelectRow(*next);
+  list_->Refresh();
 }
 
 void MainWindow::CopySelectedRows() {
-  wxString text;
-  for (long row = 0; row < list_->GetItemCount(); ++row) {
-    if (list_->GetItemState(row, wxLIST_STATE_SELECTED) == 0) continue;
-    text += list_->GetItemText(row) + "\n";
-  }
+  if (rows_.empty()) return;
+  const std::string text = CopyText(rows_, SelectedRows());
   if (text.empty() || !wxTheClipboard->Open()) return;
-  wxTheClipboard->SetData(new wxTextDataObject(text));
+  wxTheClipboard->Clear();
+  wxTheClipboard->SetData(new wxTextDataObject(FromUtf8(text)));
   wxTheClipboard->Close();
 }
 
@@ -299,6 +360,18 @@ void MainWindow::RunCommand(CommandId id) {
       break;
     case CommandId::Exit:
       Close();
+      break;
+    case CommandId::Add:
+      OpenAddChooser();
+      break;
+    case CommandId::OutFolder:
+      ChooseOutputFolder();
+      break;
+    case CommandId::ImportFiles:
+      ImportList();
+      break;
+    case CommandId::ExportFiles:
+      ExportList();
       break;
     case CommandId::Copy:
       if (ListHasFocus()) CopySelectedRows();
@@ -374,6 +447,7 @@ void MainWindow::OnListSize(wxSizeEvent& event) {
 }
 
 void MainWindow::OnListRightClick(wxListEvent&) {
+  menu_pending_ = false;
   if (list_->GetSelectedItemCount() == 0) return;
   wxMenu menu;
   for (const Slot command : ListMenuLayout()) {

@@ -35,13 +35,12 @@ void FillSampleContent(MainWindow& window) {
   const std::vector<std::string>& formats = window.session().context.formats.EnabledInputFormats;
   std::mt19937 random(std::random_device{}());
   std::uniform_int_distribution<size_t> pick(0, formats.empty() ? 0 : formats.size() - 1);
-  wxListCtrl* list = window.file_list();
+  std::vector<std::string> samples;
   for (const char* path : kSamplePaths) {
-    std::string sample = path;
-    sample += formats.empty() ? std::string("psd") : formats[pick(random)];
-    list->InsertItem(list->GetItemCount(), wxString::FromUTF8(sample));
+    samples.push_back(path + (formats.empty() ? std::string("psd") : formats[pick(random)]));
   }
-  list->EnsureVisible(5);
+  window.ShowSampleRows(samples);
+  window.file_list()->EnsureVisible(5);
   wxBitmapComboBox* folders = window.folder_box();
   folders->Clear();
   folders->Append(kSampleOutput,

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/run_pictavo.h"
@@ -246,6 +250,68 @@ TEST_F(InputCollectionTest, UnreadableListAddsNothingAndSaysWhy) {
     EXPECT_EQ(fresh.inputs.Skipped()[0].path, c.list);
     EXPECT_EQ(fresh.inputs.Skipped()[0].reason, c.reason);
   }
+}
+
+}  // namespace
+}  // namespace pictavo
+
+namespace pictavo {
+namespace {
+
+TEST_F(InputCollectionTest, RemovedEntriesLeaveTheOthersInOrderAndMayBeAddedAgain) {
+  std::vector<std::string> files;
+  for (const char* name : {"a.psd", "b.psd", "c.psd", "d.psd"}) {
+    files.push_back(scratch.WriteFile(name, "not empty"));
+    ASSERT_TRUE(AddInputFile(context, files.back()));
+  }
+  context.inputs.Remove({files[1], files[3], scratch.path() + "never-listed.psd"});
+  EXPECT_EQ(Paths(), (std::vector<std::string>{files[0], files[2]}));
+  EXPECT_TRUE(context.inputs.Contains(files[2]));
+  EXPECT_FALSE(context.inputs.Contains(files[1]));
+  // The file itself is free again, under its own name or another one.
+  const std::string link = scratch.path() + "link-to-b.psd";
+  ASSERT_EQ(::link(files[1].c_str(), link.c_str()), 0);
+  EXPECT_TRUE(AddInputFile(context, link));
+  EXPECT_FALSE(AddInputFile(context, files[1]));
+  EXPECT_TRUE(AddInputFile(context, files[3]));
+  EXPECT_EQ(Paths(), (std::vector<std::string>{files[0], files[2], link, files[3]}));
+}
+
+TEST_F(InputCollectionTest, PausedImportTakesNoEntryUntilReleased) {
+  for (const char* name : {"one/a.psd", "two/b.psd", "three/c.psd"}) {
+    scratch.WriteFile(name, "not empty");
+  }
+  context.run.InputPath = scratch.path();
+  // Held from the start, so that the test knows where the task waits.
+  ConversionJob& job = context.job;
+  job.running = true;
+  job.finished = false;
+  PauseTask(job, true);
+  std::thread task([this] { ImportFolderTask(context); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  {
+    std::lock_guard<std::mutex> guard(job.lock);
+    EXPECT_EQ(job.currentNumber, 0);
+    EXPECT_TRUE(context.inputs.empty());
+  }
+  PauseTask(job, false);
+  task.join();
+  EXPECT_EQ(ReadProgress(job).count, 3);
+}
+
+TEST_F(InputCollectionTest, StopAskedWhilePausedEndsTheImportWithoutAnotherEntry) {
+  scratch.WriteFile("one/a.psd", "not empty");
+  context.run.InputPath = scratch.path();
+  ConversionJob& job = context.job;
+  job.running = true;
+  PauseTask(job, true);
+  std::thread task([this] { ImportFolderTask(context); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  job.running = false;
+  PauseTask(job, false);
+  task.join();
+  EXPECT_EQ(ReadProgress(job).count, 0);
+  EXPECT_TRUE(context.inputs.empty());
 }
 
 }  // namespace

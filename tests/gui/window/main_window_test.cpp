@@ -12,6 +12,7 @@
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
+#include "batch/collection/input_collection.h"
 #include "display.h"
 #include "gui/dialogs/about_box.h"
 #include "gui/face/session.h"
@@ -92,8 +93,9 @@ TEST_F(MainWindowTest, ShortcutsReachTheirCommands) {
   BoxRecorder boxes;  // Convert warns of the empty list
   std::vector<CommandId> seen;
   window.on_command = [&](CommandId id) { seen.push_back(id); };
-  window.file_list()->InsertItem(0, "/images/a.psd");
-  window.file_list()->InsertItem(1, "/images/b.psd");
+  AddInputFile(session_.context, scratch_.WriteFile("images/a.psd", "x"));
+  AddInputFile(session_.context, scratch_.WriteFile("images/b.psd", "x"));
+  window.ShowNewInputs();
   window.ShowStatus("Busy");
   window.file_list()->SetFocus();
   Pump(100);
@@ -114,7 +116,8 @@ TEST_F(MainWindowTest, ShortcutsReachTheirCommands) {
 
 TEST_F(MainWindowTest, ListCommandsDoNothingWithoutTheListsFocus) {
   MainWindow& window = Open();
-  window.file_list()->InsertItem(0, "/images/a.psd");
+  AddInputFile(session_.context, scratch_.WriteFile("images/a.psd", "x"));
+  window.ShowNewInputs();
   window.format_box()->SetFocus();
   Pump(100);
   window.RunCommand(CommandId::SelectAll);
