@@ -411,8 +411,6 @@ void MainWindow::RunCommand(CommandId id) {
       RunConvertCommand(*this);
       break;
     default:
-      // Add, OutFolder, ImportFiles, ExportFiles, Convert and Preferences
-      // come with the input list, the run and the preferences.
       break;
   }
   if (on_command) on_command(id);

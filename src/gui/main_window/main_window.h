@@ -2,9 +2,8 @@
 
 // The main window: menu bar, toolbar, file list, output-folder and
 // output-format boxes with their small buttons, the Convert button and the
-// status bar. Commands come from the command table; those of later work
-// (converting, preferences) are present and do nothing yet. `Updates` asks the update server off
-// the window's thread.
+// status bar. Commands come from the command table. `Updates` asks the
+// update server off the window's thread.
 
 #include <wx/frame.h>
 
