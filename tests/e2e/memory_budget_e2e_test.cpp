@@ -28,6 +28,7 @@
 #include "support/bitmap_probe.h"
 #include "support/huge_documents.h"
 #include "support/picture_fixtures.h"
+#include "support/proc_files.h"
 #include "support/psd_corruptions.h"
 #include "support/psd_writer.h"
 #include "support/run_pictavo.h"
@@ -264,8 +265,7 @@ TEST_F(MemoryBudget, ADocumentWhoseConversionWouldNotFitIsRefusedFromItsHeader) 
 
 // The text of /proc/<pid>/<what>, or "" when it cannot be read.
 std::string ProcText(const fs::path& process, const char* what) {
-  std::ifstream file(process / what, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  return test_support::ReadProcFile(process / what);
 }
 
 bool IsWorker(const fs::path& process) {

@@ -25,6 +25,7 @@
 
 #include "app/dispatcher.h"
 #include "batch/batch_fixtures.h"
+#include "support/proc_files.h"
 #include "support/psd_writer.h"
 #include "support/run_pictavo.h"
 
@@ -88,13 +89,11 @@ int WorkersLeft(const ScratchDir& scratch) {
     const fs::directory_entry& entry = *it;
     const std::string pid = entry.path().filename().string();
     if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream cmdline(entry.path() / "cmdline", std::ios::binary);
-    std::string args((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+    const std::string args = test_support::ReadProcFile(entry.path() / "cmdline");
     if (args.find("--internal-worker") == std::string::npos) continue;
-    std::ifstream environ_file(entry.path() / "environ", std::ios::binary);
-    std::string env((std::istreambuf_iterator<char>(environ_file)),
-                    std::istreambuf_iterator<char>());
-    if (env.find(marker) != std::string::npos) ++left;
+    if (test_support::ReadProcFile(entry.path() / "environ").find(marker) != std::string::npos) {
+      ++left;
+    }
   }
   return left;
 }

@@ -90,12 +90,11 @@ TEST_F(MainWindowTest, LayoutFollowsTheWindowSize) {
 
 TEST_F(MainWindowTest, ShortcutsReachTheirCommands) {
   MainWindow& window = Open();
-  BoxRecorder boxes;  // Convert warns of the empty list
+  BoxRecorder boxes;  // Convert warns of the empty input list
   std::vector<CommandId> seen;
   window.on_command = [&](CommandId id) { seen.push_back(id); };
-  AddInputFile(session_.context, scratch_.WriteFile("images/a.psd", "x"));
-  AddInputFile(session_.context, scratch_.WriteFile("images/b.psd", "x"));
-  window.ShowNewInputs();
+  // Rows without input entries, so that F5 stops at the empty-list check.
+  window.ShowSampleRows({"/images/a.psd", "/images/b.psd"});
   window.ShowStatus("Busy");
   window.file_list()->SetFocus();
   Pump(100);
@@ -110,6 +109,8 @@ TEST_F(MainWindowTest, ShortcutsReachTheirCommands) {
   Pump(200);
   EXPECT_EQ(seen,
             (std::vector<CommandId>{CommandId::SelectAll, CommandId::Convert, CommandId::New}));
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].text, session_.context.messages.Text("Msg", "Empty input files"));
   EXPECT_EQ(window.file_list()->GetItemCount(), 0);
   EXPECT_EQ(window.GetStatusBar()->GetStatusText(), "Ready");
 }
