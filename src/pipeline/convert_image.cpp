@@ -11,6 +11,7 @@
 #include "pipeline/output_depth.h"
 #include "pipeline/peak_memory.h"
 #include "pipeline/save.h"
+#include "pipeline/streaming/band_conversion.h"
 #include "settings/file_macros.h"
 
 namespace pictavo {
@@ -34,7 +35,7 @@ std::string PeakRefusal(const Settings& settings, const DecorResources& decor,
                         const std::string& path) {
   const std::optional<PsdHeader> header = ReadPsdHeaderOfFile(path);
   if (!header) return {};
-  const uint64_t peak = EstimatePeakBytes(*header, settings, HeldPictureOf(decor));
+  const uint64_t peak = EstimateWholeImagePeakBytes(*header, settings, HeldPictureOf(decor));
   return PixelBudget::Of(settings).Refusal(peak, "converting the document", " at its peak");
 }
 
@@ -113,6 +114,14 @@ Bitmap RenderImage(const Settings& settings, const RunState& run, const DecorRes
 
 bool ConvertImage(const Settings& settings, const RunState& run, const DecorResources& decor,
                   FileJob& file) {
+  switch (ConvertBandByBand(settings, run, file)) {
+    case BandConversion::kWritten:
+      return true;
+    case BandConversion::kFailed:
+      return false;
+    case BandConversion::kNotTaken:
+      break;
+  }
   Bitmap image = RenderImage(settings, run, decor, file);
   if (file.outputPath.empty()) return false;  // nothing was loaded
   return SaveImage(image, run.OutputFif, run.SaveFlags, file.outputPath, file.failure);

@@ -1,0 +1,214 @@
+#include "pipeline/streaming/band_conversion.h"
+
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <limits>
+#include <thread>
+
+#include "formats/pixel_budget.h"
+#include "formats/psd_merged_bands.h"
+#include "formats/psd_resources.h"
+#include "formats/psd_validator.h"
+#include "pipeline/colour_management.h"
+#include "pipeline/output_depth.h"
+#include "pipeline/streaming/band_eligibility.h"
+#include "pipeline/streaming/band_ring.h"
+#include "pipeline/streaming/band_steps.h"
+#include "pipeline/streaming/jpeg_band_writer.h"
+#include "platform/replace_file.h"
+#include "settings/file_macros.h"
+
+namespace pictavo {
+namespace {
+
+// FreeImage's resolution for documents that do not give one: 72 dpi.
+constexpr unsigned kDefaultDotsPerMetre = 2835;
+
+// A one-pixel bitmap of the kind FreeImage decodes the document into.
+Bitmap ProbeOf(const PsdHeader& header) {
+  const bool grey = header.mode == static_cast<uint16_t>(PsdColourMode::kGreyscale);
+  const bool alpha = header.channels >= 4;
+  if (header.depth == 16) {
+    if (grey) return Bitmap(FreeImage_AllocateT(FIT_UINT16, 1, 1, 16));
+    return Bitmap(alpha ? FreeImage_AllocateT(FIT_RGBA16, 1, 1, 64)
+                        : FreeImage_AllocateT(FIT_RGB16, 1, 1, 48));
+  }
+  Bitmap probe(FreeImage_Allocate(1, 1, grey ? 8 : alpha ? 32 : 24));
+  if (probe && grey) {
+    RGBQUAD* palette = FreeImage_GetPalette(probe.get());
+    for (int i = 0; i < 256; ++i)
+      palette[i].rgbRed = palette[i].rgbGreen = palette[i].rgbBlue = static_cast<BYTE>(i);
+  }
+  return probe;
+}
+
+// What colour management makes of the document, found on a one-pixel
+// bitmap of its kind: nothing when it would convert the pixels (this path
+// leaves those documents to the whole-image one).
+std::optional<ColourOutcome> ColourOf(const PsdHeader& header, const PsdResources& resources,
+                                      const Settings& settings) {
+  Bitmap probe = ProbeOf(header);
+  if (!probe) return std::nullopt;
+  const FIBITMAP* before = probe.get();
+  ColourOutcome outcome;
+  const Bitmap after = ManageColour(
+      std::move(probe), static_cast<PsdColourMode>(header.mode), resources.icc_profile,
+      static_cast<ColourManagement>(settings.ColourManagement), outcome);
+  if (!after || after.get() != before) return std::nullopt;
+  return outcome;
+}
+
+unsigned DotsPerMetre(const std::optional<double>& dpi) {
+  return dpi ? static_cast<unsigned>(std::lround(*dpi / 0.0254)) : kDefaultDotsPerMetre;
+}
+
+// The profile goes with the output where it fits: RGB on colour, grey on grey.
+std::vector<uint8_t> ProfileFor(const std::vector<uint8_t>& profile, bool grey) {
+  if (profile.size() < 20) return {};
+  const std::string space(profile.begin() + 16, profile.begin() + 20);
+  return (space == "RGB " && !grey) || (space == "GRAY" && grey) ? profile
+                                                                 : std::vector<uint8_t>{};
+}
+
+// Decodes the bands and runs the row steps on them, until the image ends or
+// the encoder gives up.
+void DecodeBands(const PsdSource& source, const PsdHeader& header, const Settings& settings,
+                 const std::string& output_key, int output_bpp, BandRing& ring) {
+  const unsigned channels =
+      header.mode == static_cast<uint16_t>(PsdColourMode::kGreyscale) ? 1 : 3;
+  PsdMergedBands bands;
+  if (!bands.Open(source, header, channels)) return ring.Finish(bands.failure());
+  const uint32_t band_rows = BandRows(header);
+  std::vector<std::vector<uint8_t>> planes(channels);
+  uint8_t* pointers[3] = {};
+  for (unsigned c = 0; c < channels; ++c) {
+    planes[c].resize(static_cast<size_t>(band_rows * bands.RowBytes()));
+    pointers[c] = planes[c].data();
+  }
+  while (bands.RowsLeft() > 0) {
+    const uint32_t rows = std::min(band_rows, bands.RowsLeft());
+    if (!bands.Read(rows, pointers)) return ring.Finish(bands.failure());
+    Bitmap band = ApplyRowSteps(BandBitmap(header, pointers, rows), settings, output_key, output_bpp);
+    if (!band) return ring.Finish("a band could not be made");
+    if (!ring.Push(std::move(band))) return;
+  }
+  ring.Finish();
+}
+
+// Joins the decoding thread however the encoder leaves.
+class DecodeThread {
+ public:
+  DecodeThread(BandRing& ring, std::thread thread) : ring_(ring), thread_(std::move(thread)) {}
+  ~DecodeThread() {
+    ring_.Cancel();
+    thread_.join();
+  }
+
+ private:
+  BandRing& ring_;
+  std::thread thread_;
+};
+
+// How the encoder takes a band's rows: 24-bit rows or standard grey ones;
+// nothing for any other kind (the whole-image writer converts those).
+std::optional<bool> GreyRows(const Bitmap& band) {
+  if (band.Bpp() == 24 && FreeImage_GetImageType(band.get()) == FIT_BITMAP) return false;
+  if (band.Bpp() == 8 && FreeImage_GetColorType(band.get()) == FIC_MINISBLACK) return true;
+  return std::nullopt;
+}
+
+bool WriteBand(JpegBandWriter& writer, const Bitmap& band, std::vector<const uint8_t*>& rows) {
+  const unsigned height = band.Height();
+  rows.resize(height);
+  for (unsigned y = 0; y < height; ++y)
+    rows[y] = FreeImage_GetScanLine(band.get(), static_cast<int>(height - 1 - y));
+  return writer.WriteRows(rows.data(), height);
+}
+
+}  // namespace
+
+BandConversion ConvertBandByBand(const Settings& settings, const RunState& run, FileJob& file) {
+  if (run.OutputFif != FIF_JPEG || run.OutputExtension != "jpg") return BandConversion::kNotTaken;
+  const PsdFile document(file.inputPath);
+  if (!document.ok()) return BandConversion::kNotTaken;
+  const PsdFileSource source = document.source();
+  // The whole image is never decoded, so the decoded size is no limit here;
+  // the peak of this path is checked below instead.
+  const PsdValidation validation = ValidatePsd(source, std::numeric_limits<uint64_t>::max());
+  if (!validation.header_read) return BandConversion::kNotTaken;
+  const PsdHeader& header = validation.header;
+  if (!StreamsBandByBand(header, settings, run.OutputExtension)) return BandConversion::kNotTaken;
+
+  file.loadedBpp = 0;
+  file.outputBpp = run.OutputBpp;
+  file.resultWidth = file.resultHeight = 0;
+  file.outputPath.clear();
+  file.note.clear();
+  file.failure = PixelBudget::Of(settings).Refusal(BandByBandPeakBytes(header, settings),
+                                                   "converting the document", " at its peak");
+  if (!file.failure.empty()) return BandConversion::kFailed;
+  if (!validation.ok) return BandConversion::kNotTaken;  // the whole-image loader says why
+
+  std::string failure;
+  const std::optional<PsdResources> resources = ReadPsdResources(source, failure);
+  if (!resources || !resources->real_merged_data || resources->extra_metadata)
+    return BandConversion::kNotTaken;
+  const std::optional<ColourOutcome> colour = ColourOf(header, *resources, settings);
+  if (!colour) return BandConversion::kNotTaken;
+
+  file.loadedBpp = static_cast<int32_t>(DecodedBitsPerPixel(header));
+  if (run.AutoBpp) file.outputBpp = ChooseAutoDepth(run.OutputExtension, file.loadedBpp);
+  file.resultWidth = static_cast<int32_t>(header.width);
+  file.resultHeight = static_cast<int32_t>(header.height);
+  file.note = colour->note;
+
+  BandRing ring;
+  const DecodeThread decoding(
+      ring, std::thread(DecodeBands, std::cref(source), std::cref(header), std::cref(settings),
+                        std::cref(run.OutputExtension), file.outputBpp, std::ref(ring)));
+  std::optional<Bitmap> band = ring.Pop();
+  if (!band) return BandConversion::kNotTaken;
+  const std::optional<bool> grey = GreyRows(*band);
+  if (!grey) return BandConversion::kNotTaken;
+
+  JpegBandFormat format;
+  format.width = header.width;
+  format.height = header.height;
+  format.grey = *grey;
+  format.flags = run.SaveFlags;
+  if (resources->dpi_x && resources->dpi_y) {
+    format.dots_per_metre_x = DotsPerMetre(resources->dpi_x);
+    format.dots_per_metre_y = DotsPerMetre(resources->dpi_y);
+  }
+  format.icc_profile = ProfileFor(colour->profile, *grey);
+
+  file.outputPath = BuildOutputPath(settings, run, file);
+  FileReplacement output(file.outputPath, ReplaceWay::kNewFile);
+  auto write_failure = [&] {
+    file.failure = std::string("cannot write the output file: ") + std::strerror(output.error());
+    return BandConversion::kFailed;
+  };
+  if (!output.ok()) return write_failure();
+  JpegBandWriter writer;
+  const JpegSink sink = [&output](std::string_view bytes) { return output.Write(bytes); };
+  if (!writer.Start(format, sink)) return output.ok() ? BandConversion::kNotTaken : write_failure();
+  std::vector<const uint8_t*> rows;
+  uint64_t written = 0;
+  while (band) {
+    if (band->Width() != header.width || GreyRows(*band) != grey) return BandConversion::kNotTaken;
+    if (!WriteBand(writer, *band, rows)) {
+      return output.ok() ? BandConversion::kNotTaken : write_failure();
+    }
+    written += band->Height();
+    band = ring.Pop();
+  }
+  // A decoding failure part way: the whole-image loader reads the document
+  // again and says what is wrong with it.
+  if (written != header.height || !ring.failure().empty()) return BandConversion::kNotTaken;
+  if (!writer.Finish()) return output.ok() ? BandConversion::kNotTaken : write_failure();
+  if (!output.Commit()) return write_failure();
+  return BandConversion::kWritten;
+}
+
+}  // namespace pictavo
