@@ -1,8 +1,5 @@
 #include "formats/psd_resources.h"
 
-#include <algorithm>
-#include <iterator>
-
 namespace pictavo {
 namespace {
 
@@ -11,7 +8,6 @@ constexpr uint16_t kIndexedMode = 2;
 constexpr uint16_t kResolutionInfo = 1005;
 constexpr uint16_t kIccProfile = 1039;
 constexpr uint16_t kVersionInfo = 1057;
-constexpr uint16_t kMetadataIds[] = {1028, 1058, 1059, 1060};  // IPTC, EXIF 1 and 3, XMP
 
 bool ReadBytes(PsdReader& r, uint32_t n, std::vector<uint8_t>& out) {
   out.resize(n);
@@ -79,15 +75,11 @@ std::optional<PsdResources> ReadPsdResources(const PsdSource& source, std::strin
     const uint64_t padded = uint64_t{size} + (size & 1);
     if (padded > end - r.Position()) break;
     const uint64_t next = r.Position() + padded;
-    if (signature != 0x3842494D ||
-        std::find(std::begin(kMetadataIds), std::end(kMetadataIds), id) != std::end(kMetadataIds))
-      out.extra_metadata = true;
     if (signature == 0x3842494D) {  // "8BIM"
       if (id == kIccProfile && size <= kMaxIccProfileBytes) {
         if (!ReadBytes(r, size, out.icc_profile)) out.icc_profile.clear();
       } else if (id == kResolutionInfo) {
         ReadResolution(r, size, out);
-        if (!out.dpi_x || !out.dpi_y) out.extra_metadata = true;
       } else if (id == kVersionInfo && size >= 5) {
         uint32_t version = 0;
         uint8_t real = 1;
@@ -96,7 +88,6 @@ std::optional<PsdResources> ReadPsdResources(const PsdSource& source, std::strin
     }
     r.Seek(next);
   }
-  if (end - r.Position() >= 12) out.extra_metadata = true;  // blocks left unread
   return out;
 }
 

@@ -21,12 +21,6 @@ struct PsdResources {
   // False when the version info (resource 1057) says the merged image is a
   // placeholder; documents without that resource have a real one.
   bool real_merged_data = true;
-  // True when the resources hold what FreeImage carries over to an output
-  // beside the profile and resolution (IPTC, EXIF or XMP blocks), or blocks
-  // read only in part (a broken block list, a resolution block without a
-  // usable value): only a decoder that reads them as FreeImage does can
-  // reproduce its output.
-  bool extra_metadata = false;
   // The colour mode data of an indexed document: 256 reds, 256 greens, 256
   // blues. Empty for other modes or when the table is not 768 bytes long.
   std::vector<uint8_t> palette;

@@ -16,39 +16,19 @@
 #include "pipeline/streaming/band_ring.h"
 #include "pipeline/streaming/band_steps.h"
 #include "pipeline/streaming/jpeg_band_writer.h"
+#include "pipeline/streaming/output_markers.h"
 #include "platform/replace_file.h"
 #include "settings/file_macros.h"
 
 namespace pictavo {
 namespace {
 
-// FreeImage's resolution for documents that do not give one: 72 dpi.
-constexpr unsigned kDefaultDotsPerMetre = 2835;
-
-// A one-pixel bitmap of the kind FreeImage decodes the document into.
-Bitmap ProbeOf(const PsdHeader& header) {
-  const bool grey = header.mode == static_cast<uint16_t>(PsdColourMode::kGreyscale);
-  const bool alpha = header.channels >= 4;
-  if (header.depth == 16) {
-    if (grey) return Bitmap(FreeImage_AllocateT(FIT_UINT16, 1, 1, 16));
-    return Bitmap(alpha ? FreeImage_AllocateT(FIT_RGBA16, 1, 1, 64)
-                        : FreeImage_AllocateT(FIT_RGB16, 1, 1, 48));
-  }
-  Bitmap probe(FreeImage_Allocate(1, 1, grey ? 8 : alpha ? 32 : 24));
-  if (probe && grey) {
-    RGBQUAD* palette = FreeImage_GetPalette(probe.get());
-    for (int i = 0; i < 256; ++i)
-      palette[i].rgbRed = palette[i].rgbGreen = palette[i].rgbBlue = static_cast<BYTE>(i);
-  }
-  return probe;
-}
-
 // What colour management makes of the document, found on a one-pixel
 // bitmap of its kind: nothing when it would convert the pixels (this path
 // leaves those documents to the whole-image one).
 std::optional<ColourOutcome> ColourOf(const PsdHeader& header, const PsdResources& resources,
                                       const Settings& settings) {
-  Bitmap probe = ProbeOf(header);
+  Bitmap probe = StandInOf(header);
   if (!probe) return std::nullopt;
   const FIBITMAP* before = probe.get();
   ColourOutcome outcome;
@@ -59,16 +39,8 @@ std::optional<ColourOutcome> ColourOf(const PsdHeader& header, const PsdResource
   return outcome;
 }
 
-unsigned DotsPerMetre(const std::optional<double>& dpi) {
-  return dpi ? static_cast<unsigned>(std::lround(*dpi / 0.0254)) : kDefaultDotsPerMetre;
-}
-
-// The profile goes with the output where it fits: RGB on colour, grey on grey.
-std::vector<uint8_t> ProfileFor(const std::vector<uint8_t>& profile, bool grey) {
-  if (profile.size() < 20) return {};
-  const std::string space(profile.begin() + 16, profile.begin() + 20);
-  return (space == "RGB " && !grey) || (space == "GRAY" && grey) ? profile
-                                                                 : std::vector<uint8_t>{};
+unsigned DotsPerMetre(double dpi) {
+  return static_cast<unsigned>(std::lround(dpi / 0.0254));
 }
 
 // Decodes the bands and runs the row steps on them, until the image ends or
@@ -110,12 +82,10 @@ class DecodeThread {
   std::thread thread_;
 };
 
-// How the encoder takes a band's rows: 24-bit rows or standard grey ones;
-// nothing for any other kind (the whole-image writer converts those).
-std::optional<bool> GreyRows(const Bitmap& band) {
-  if (band.Bpp() == 24 && FreeImage_GetImageType(band.get()) == FIT_BITMAP) return false;
-  if (band.Bpp() == 8 && FreeImage_GetColorType(band.get()) == FIC_MINISBLACK) return true;
-  return std::nullopt;
+// Whether a band is of the kind the markers were found for.
+bool Matches(const Bitmap& band, bool grey) {
+  if (grey) return band.Bpp() == 8 && FreeImage_GetColorType(band.get()) == FIC_MINISBLACK;
+  return band.Bpp() == 24 && FreeImage_GetImageType(band.get()) == FIT_BITMAP;
 }
 
 bool WriteBand(JpegBandWriter& writer, const Bitmap& band, std::vector<const uint8_t*>& rows) {
@@ -130,9 +100,9 @@ bool WriteBand(JpegBandWriter& writer, const Bitmap& band, std::vector<const uin
 
 BandConversion ConvertBandByBand(const Settings& settings, const RunState& run, FileJob& file) {
   if (run.OutputFif != FIF_JPEG || run.OutputExtension != "jpg") return BandConversion::kNotTaken;
-  const PsdFile document(file.inputPath);
-  if (!document.ok()) return BandConversion::kNotTaken;
-  const PsdFileSource source = document.source();
+  const PsdFile opened(file.inputPath);
+  if (!opened.ok()) return BandConversion::kNotTaken;
+  const PsdFileSource source = opened.source();
   // The whole image is never decoded, so the decoded size is no limit here;
   // the peak of this path is checked below instead.
   const PsdValidation validation = ValidatePsd(source, std::numeric_limits<uint64_t>::max());
@@ -152,16 +122,26 @@ BandConversion ConvertBandByBand(const Settings& settings, const RunState& run, 
 
   std::string failure;
   const std::optional<PsdResources> resources = ReadPsdResources(source, failure);
-  if (!resources || !resources->real_merged_data || resources->extra_metadata)
+  if (!resources || !resources->real_merged_data) return BandConversion::kNotTaken;
+  LoadedDocument document;
+  if (const std::optional<ColourOutcome> colour = ColourOf(header, *resources, settings)) {
+    document.colour = *colour;
+  } else {
     return BandConversion::kNotTaken;
-  const std::optional<ColourOutcome> colour = ColourOf(header, *resources, settings);
-  if (!colour) return BandConversion::kNotTaken;
+  }
+  if (resources->dpi_x && resources->dpi_y) {
+    document.dots_per_metre_x = DotsPerMetre(*resources->dpi_x);
+    document.dots_per_metre_y = DotsPerMetre(*resources->dpi_y);
+  }
 
   file.loadedBpp = static_cast<int32_t>(DecodedBitsPerPixel(header));
   if (run.AutoBpp) file.outputBpp = ChooseAutoDepth(run.OutputExtension, file.loadedBpp);
   file.resultWidth = static_cast<int32_t>(header.width);
   file.resultHeight = static_cast<int32_t>(header.height);
-  file.note = colour->note;
+  file.note = document.colour.note;
+  std::optional<OutputMarkers> markers =
+      FindOutputMarkers(source, header, document, settings, run, file.outputBpp);
+  if (!markers) return BandConversion::kNotTaken;
 
   BandRing ring;
   const DecodeThread decoding(
@@ -169,19 +149,13 @@ BandConversion ConvertBandByBand(const Settings& settings, const RunState& run, 
                         std::cref(run.OutputExtension), file.outputBpp, std::ref(ring)));
   std::optional<Bitmap> band = ring.Pop();
   if (!band) return BandConversion::kNotTaken;
-  const std::optional<bool> grey = GreyRows(*band);
-  if (!grey) return BandConversion::kNotTaken;
 
   JpegBandFormat format;
   format.width = header.width;
   format.height = header.height;
-  format.grey = *grey;
+  format.grey = markers->grey;
   format.flags = run.SaveFlags;
-  if (resources->dpi_x && resources->dpi_y) {
-    format.dots_per_metre_x = DotsPerMetre(resources->dpi_x);
-    format.dots_per_metre_y = DotsPerMetre(resources->dpi_y);
-  }
-  format.icc_profile = ProfileFor(colour->profile, *grey);
+  format.markers = std::move(markers->markers);
 
   file.outputPath = BuildOutputPath(settings, run, file);
   FileReplacement output(file.outputPath, ReplaceWay::kNewFile);
@@ -196,7 +170,8 @@ BandConversion ConvertBandByBand(const Settings& settings, const RunState& run, 
   std::vector<const uint8_t*> rows;
   uint64_t written = 0;
   while (band) {
-    if (band->Width() != header.width || GreyRows(*band) != grey) return BandConversion::kNotTaken;
+    if (band->Width() != header.width || !Matches(*band, format.grey))
+      return BandConversion::kNotTaken;
     if (!WriteBand(writer, *band, rows)) {
       return output.ok() ? BandConversion::kNotTaken : write_failure();
     }

@@ -14,9 +14,6 @@ namespace pictavo {
 namespace {
 
 constexpr size_t kOutputChunk = 64 * 1024;
-constexpr int kIccMarker = JPEG_APP0 + 2;
-constexpr unsigned kIccHeaderBytes = 14;
-constexpr unsigned kIccDataPerMarker = 65519;
 
 }  // namespace
 
@@ -105,23 +102,6 @@ void SetSubsampling(jpeg_compress_struct& cinfo, int flags) {
   for (int c = 1; c < 3; ++c) cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
 }
 
-// The profile in APP2 markers of at most 65519 data bytes, numbered from 1;
-// the count byte is the size / 65519 + 1, as FreeImage writes it.
-void WriteIccMarkers(jpeg_compress_struct& cinfo, const std::vector<uint8_t>& profile,
-                     std::vector<uint8_t>& marker) {
-  static const uint8_t kSignature[12] = {'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0};
-  const size_t size = profile.size();
-  for (size_t i = 0; i < size; i += kIccDataPerMarker) {
-    const size_t length = std::min<size_t>(size - i, kIccDataPerMarker);
-    marker.resize(kIccHeaderBytes + length);
-    std::memcpy(marker.data(), kSignature, sizeof kSignature);
-    marker[12] = static_cast<uint8_t>(i / kIccDataPerMarker + 1);
-    marker[13] = static_cast<uint8_t>(size / kIccDataPerMarker + 1);
-    std::memcpy(marker.data() + kIccHeaderBytes, profile.data() + i, length);
-    jpeg_write_marker(&cinfo, kIccMarker, marker.data(), static_cast<unsigned>(marker.size()));
-  }
-}
-
 }  // namespace
 
 JpegBandWriter::JpegBandWriter() : state_(std::make_unique<State>()) {}
@@ -134,7 +114,6 @@ bool JpegBandWriter::Start(const JpegBandFormat& format, JpegSink sink) {
   cinfo.err = jpeg_std_error(&s.errors.pub);
   s.errors.pub.error_exit = State::ErrorExit;
   s.errors.pub.output_message = State::Silent;
-  std::vector<uint8_t> marker;
   if (setjmp(s.errors.jump)) {
     failure_ = s.sink_failed ? "the output could not be written" : s.errors.message;
     return false;
@@ -157,14 +136,13 @@ bool JpegBandWriter::Start(const JpegBandFormat& format, JpegSink sink) {
   const int flags = format.flags;
   if ((flags & JPEG_PROGRESSIVE) == JPEG_PROGRESSIVE) jpeg_simple_progression(&cinfo);
   if ((flags & JPEG_OPTIMIZE) == JPEG_OPTIMIZE) cinfo.optimize_coding = TRUE;
-  cinfo.X_density = static_cast<UINT16>(0.5 + 0.0254 * format.dots_per_metre_x);
-  cinfo.Y_density = static_cast<UINT16>(0.5 + 0.0254 * format.dots_per_metre_y);
-  cinfo.density_unit = 1;  // dots per inch
+  cinfo.write_JFIF_header = FALSE;  // it comes with the given markers
   if (!format.grey) SetSubsampling(cinfo, flags);
   jpeg_set_quality(&cinfo, JpegQualityOfFlags(flags), TRUE);
   jpeg_start_compress(&cinfo, TRUE);
-  if ((flags & JPEG_BASELINE) != JPEG_BASELINE && !format.icc_profile.empty())
-    WriteIccMarkers(cinfo, format.icc_profile, marker);
+  for (const JpegMarker& marker : format.markers)
+    jpeg_write_marker(&cinfo, marker.code, marker.data.data(),
+                      static_cast<unsigned>(marker.data.size()));
   return true;
 }
 
@@ -176,7 +154,13 @@ bool JpegBandWriter::WriteRows(const uint8_t* const* rows, uint32_t count) {
   }
   uint32_t done = 0;
   while (done < count) {
-    done += jpeg_write_scanlines(&s.cinfo, const_cast<JSAMPARRAY>(rows + done), count - done);
+    const JDIMENSION wrote =
+        jpeg_write_scanlines(&s.cinfo, const_cast<JSAMPARRAY>(rows + done), count - done);
+    if (wrote == 0) {
+      failure_ = "the encoder took no rows";
+      return false;
+    }
+    done += wrote;
   }
   return true;
 }

@@ -2,9 +2,10 @@
 
 // Encodes a JPEG a band of rows at a time with the settings FreeImage's own
 // JPEG writer uses for the same save flags (quality, chroma subsampling,
-// progressive or optimised coding, the JFIF density, the ICC profile in
-// APP2 markers), so that its bytes are those FreeImage would write for the
-// same pixels. The encoded bytes leave through a sink as they are made.
+// progressive or optimised coding), so that its bytes are those FreeImage
+// would write for the same pixels. The markers before the image data (the
+// JFIF header among them) are given whole, as FreeImage wrote them for the
+// same image. The encoded bytes leave through a sink as they are made.
 
 #include <cstdint>
 #include <functional>
@@ -15,14 +16,17 @@
 
 namespace pictavo {
 
+struct JpegMarker {
+  int code = 0;  // 0xE0..0xEF (APP0..APP15) or 0xFE (comment)
+  std::vector<uint8_t> data;
+};
+
 struct JpegBandFormat {
   uint32_t width = 0;
   uint32_t height = 0;
   bool grey = false;  // rows of one grey byte a pixel; otherwise blue, green, red
   int flags = 0;      // FreeImage JPEG save flags
-  unsigned dots_per_metre_x = 2835;
-  unsigned dots_per_metre_y = 2835;
-  std::vector<uint8_t> icc_profile;  // written unless the flags ask for a baseline file
+  std::vector<JpegMarker> markers;  // written in order after the start of image
 };
 
 // Receives encoded bytes in order; false stops the encoding.
