@@ -98,7 +98,8 @@ bool WriteBand(JpegBandWriter& writer, const Bitmap& band, std::vector<const uin
 
 }  // namespace
 
-BandConversion ConvertBandByBand(const Settings& settings, const RunState& run, FileJob& file) {
+BandConversion PlanBandByBand(const Settings& settings, const RunState& run, FileJob& file,
+                              BandPlan& plan) {
   if (run.OutputFif != FIF_JPEG || run.OutputExtension != "jpg") return BandConversion::kNotTaken;
   const PsdFile opened(file.inputPath);
   if (!opened.ok()) return BandConversion::kNotTaken;
@@ -134,47 +135,64 @@ BandConversion ConvertBandByBand(const Settings& settings, const RunState& run, 
     document.dots_per_metre_y = DotsPerMetre(*resources->dpi_y);
   }
 
-  file.loadedBpp = static_cast<int32_t>(DecodedBitsPerPixel(header));
-  if (run.AutoBpp) file.outputBpp = ChooseAutoDepth(run.OutputExtension, file.loadedBpp);
+  const int loaded_bpp = static_cast<int>(DecodedBitsPerPixel(header));
+  const int output_bpp = run.AutoBpp ? ChooseAutoDepth(run.OutputExtension, loaded_bpp) : run.OutputBpp;
+  std::optional<OutputMarkers> markers =
+      FindOutputMarkers(source, header, document, settings, run, output_bpp);
+  if (!markers) return BandConversion::kNotTaken;
+
+  plan.input_path = file.inputPath;
+  plan.header = header;
+  plan.output_bpp = output_bpp;
+  plan.format = {};
+  plan.format.width = header.width;
+  plan.format.height = header.height;
+  plan.format.grey = markers->grey;
+  plan.format.flags = run.SaveFlags;
+  plan.format.markers = std::move(markers->markers);
+
+  file.loadedBpp = loaded_bpp;
+  file.outputBpp = output_bpp;
   file.resultWidth = static_cast<int32_t>(header.width);
   file.resultHeight = static_cast<int32_t>(header.height);
   file.note = document.colour.note;
-  std::optional<OutputMarkers> markers =
-      FindOutputMarkers(source, header, document, settings, run, file.outputBpp);
-  if (!markers) return BandConversion::kNotTaken;
+  file.outputPath = BuildOutputPath(settings, run, file);
+  return BandConversion::kWritten;
+}
 
+BandConversion WriteBandByBand(const BandPlan& plan, const Settings& settings,
+                               const std::string& output_key, const std::string& path,
+                               std::string& failure) {
+  // Opened again: the file in hand is the one decoded, and a document
+  // changed since it was planned is read as it is now, with every check.
+  const PsdFile opened(plan.input_path);
+  if (!opened.ok()) return BandConversion::kNotTaken;
+  const PsdFileSource source = opened.source();
+  const PsdHeader& header = plan.header;
   BandRing ring;
   const DecodeThread decoding(
       ring, std::thread(DecodeBands, std::cref(source), std::cref(header), std::cref(settings),
-                        std::cref(run.OutputExtension), file.outputBpp, std::ref(ring)));
+                        std::cref(output_key), plan.output_bpp, std::ref(ring)));
   std::optional<Bitmap> band = ring.Pop();
   if (!band) return BandConversion::kNotTaken;
 
-  JpegBandFormat format;
-  format.width = header.width;
-  format.height = header.height;
-  format.grey = markers->grey;
-  format.flags = run.SaveFlags;
-  format.markers = std::move(markers->markers);
-
-  file.outputPath = BuildOutputPath(settings, run, file);
-  FileReplacement output(file.outputPath, ReplaceWay::kNewFile);
+  FileReplacement output(path, ReplaceWay::kNewFile);
   auto write_failure = [&] {
-    file.failure = std::string("cannot write the output file: ") + std::strerror(output.error());
+    failure = std::string("cannot write the output file: ") + std::strerror(output.error());
     return BandConversion::kFailed;
   };
   if (!output.ok()) return write_failure();
   JpegBandWriter writer;
   const JpegSink sink = [&output](std::string_view bytes) { return output.Write(bytes); };
-  if (!writer.Start(format, sink)) return output.ok() ? BandConversion::kNotTaken : write_failure();
+  if (!writer.Start(plan.format, sink))
+    return output.ok() ? BandConversion::kNotTaken : write_failure();
   std::vector<const uint8_t*> rows;
   uint64_t written = 0;
   while (band) {
-    if (band->Width() != header.width || !Matches(*band, format.grey))
+    if (band->Width() != header.width || !Matches(*band, plan.format.grey))
       return BandConversion::kNotTaken;
-    if (!WriteBand(writer, *band, rows)) {
+    if (!WriteBand(writer, *band, rows))
       return output.ok() ? BandConversion::kNotTaken : write_failure();
-    }
     written += band->Height();
     band = ring.Pop();
   }
@@ -184,6 +202,13 @@ BandConversion ConvertBandByBand(const Settings& settings, const RunState& run, 
   if (!writer.Finish()) return output.ok() ? BandConversion::kNotTaken : write_failure();
   if (!output.Commit()) return write_failure();
   return BandConversion::kWritten;
+}
+
+BandConversion ConvertBandByBand(const Settings& settings, const RunState& run, FileJob& file) {
+  BandPlan plan;
+  const BandConversion planned = PlanBandByBand(settings, run, file, plan);
+  if (planned != BandConversion::kWritten) return planned;
+  return WriteBandByBand(plan, settings, run.OutputExtension, file.outputPath, file.failure);
 }
 
 }  // namespace pictavo
