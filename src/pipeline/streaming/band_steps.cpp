@@ -6,41 +6,61 @@
 namespace pictavo {
 namespace {
 
-uint8_t Sample(const uint8_t* plane, uint64_t x, bool deep) {
-  if (!deep) return plane[x];
-  const uint32_t v = (uint32_t{plane[2 * x]} << 8) | plane[2 * x + 1];
+uint8_t Scale16(const uint8_t* big_endian) {
+  const uint32_t v = (uint32_t{big_endian[0]} << 8) | big_endian[1];
   return static_cast<uint8_t>((v * 255 + 32767) / 65535);  // as the whole-image scaling rounds
+}
+
+// One row of samples, 8 bits as they are or 16 bits scaled, into every
+// `step`-th byte of `out`: plain loops the compiler keeps tight.
+template <bool kDeep>
+void Spread(const uint8_t* in, uint32_t width, uint8_t* out, unsigned step) {
+  for (uint32_t x = 0; x < width; ++x, out += step) *out = kDeep ? Scale16(in + 2 * x) : in[x];
+}
+
+template <bool kDeep>
+void FillRows(FIBITMAP* dib, const uint8_t* const* planes, unsigned channels, uint32_t width,
+              uint32_t rows) {
+  const uint64_t row_bytes = uint64_t{width} * (kDeep ? 2 : 1);
+  for (uint32_t y = 0; y < rows; ++y) {
+    BYTE* out = FreeImage_GetScanLine(dib, static_cast<int>(rows - 1 - y));  // bottom-up
+    if (channels == 1) {
+      Spread<kDeep>(planes[0] + y * row_bytes, width, out, 1);
+      continue;
+    }
+    const uint8_t* red = planes[0] + y * row_bytes;
+    const uint8_t* green = planes[1] + y * row_bytes;
+    const uint8_t* blue = planes[2] + y * row_bytes;
+    if constexpr (!kDeep) {
+      for (uint32_t x = 0; x < width; ++x, out += 3) {
+        out[FI_RGBA_RED] = red[x];
+        out[FI_RGBA_GREEN] = green[x];
+        out[FI_RGBA_BLUE] = blue[x];
+      }
+    } else {
+      Spread<true>(red, width, out + FI_RGBA_RED, 3);
+      Spread<true>(green, width, out + FI_RGBA_GREEN, 3);
+      Spread<true>(blue, width, out + FI_RGBA_BLUE, 3);
+    }
+  }
 }
 
 }  // namespace
 
 Bitmap BandBitmap(const PsdHeader& header, const uint8_t* const* planes, uint32_t rows) {
   const bool grey = header.mode == static_cast<uint16_t>(PsdColourMode::kGreyscale);
-  const bool deep = header.depth == 16;
   const uint32_t width = header.width;
   Bitmap band(FreeImage_Allocate(static_cast<int>(width), static_cast<int>(rows), grey ? 8 : 24));
   if (!band) return band;
-  FIBITMAP* dib = band.get();
-  const uint64_t row_bytes = uint64_t{width} * (deep ? 2 : 1);
   if (grey) {
-    RGBQUAD* palette = FreeImage_GetPalette(dib);
+    RGBQUAD* palette = FreeImage_GetPalette(band.get());
     for (int i = 0; i < 256; ++i)
       palette[i].rgbRed = palette[i].rgbGreen = palette[i].rgbBlue = static_cast<BYTE>(i);
   }
-  for (uint32_t y = 0; y < rows; ++y) {
-    BYTE* out = FreeImage_GetScanLine(dib, static_cast<int>(rows - 1 - y));  // bottom-up
-    const uint8_t* first = planes[0] + y * row_bytes;
-    if (grey) {
-      for (uint32_t x = 0; x < width; ++x) out[x] = Sample(first, x, deep);
-      continue;
-    }
-    const uint8_t* second = planes[1] + y * row_bytes;
-    const uint8_t* third = planes[2] + y * row_bytes;
-    for (uint32_t x = 0; x < width; ++x) {
-      out[3 * x + FI_RGBA_RED] = Sample(first, x, deep);
-      out[3 * x + FI_RGBA_GREEN] = Sample(second, x, deep);
-      out[3 * x + FI_RGBA_BLUE] = Sample(third, x, deep);
-    }
+  if (header.depth == 16) {
+    FillRows<true>(band.get(), planes, grey ? 1 : 3, width, rows);
+  } else {
+    FillRows<false>(band.get(), planes, grey ? 1 : 3, width, rows);
   }
   return band;
 }
