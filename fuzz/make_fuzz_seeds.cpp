@@ -317,6 +317,7 @@ int main(int argc, char** argv) {
       {"settings_file_fuzz", SettingsFileSeeds},
       {"psd_validator_fuzz", PsdSeeds},
       {"psd_layers_fuzz", LayerSeeds},
+      {"psd_merged_bands_fuzz", PsdSeeds},
       {"watermark_picture_fuzz", PictureSeeds},
   };
   for (const Corpus& corpus : corpora) {
