@@ -104,12 +104,12 @@ BandConversion PlanBandByBand(const Settings& settings, const RunState& run, Fil
   const PsdFile opened(file.inputPath);
   if (!opened.ok()) return BandConversion::kNotTaken;
   const PsdFileSource source = opened.source();
-  // The whole image is never decoded, so the decoded size is no limit here;
-  // the peak of this path is checked below instead.
-  const PsdValidation validation = ValidatePsd(source, std::numeric_limits<uint64_t>::max());
-  if (!validation.header_read) return BandConversion::kNotTaken;
-  const PsdHeader& header = validation.header;
-  if (!StreamsBandByBand(header, settings, run.OutputExtension)) return BandConversion::kNotTaken;
+  // The header alone decides most documents this path does not take, before
+  // the whole file is read.
+  const std::optional<PsdHeader> read = ReadPsdHeader(source);
+  if (!read || !StreamsBandByBand(*read, settings, run.OutputExtension))
+    return BandConversion::kNotTaken;
+  const PsdHeader& header = *read;
 
   file.loadedBpp = 0;
   file.outputBpp = run.OutputBpp;
@@ -119,6 +119,8 @@ BandConversion PlanBandByBand(const Settings& settings, const RunState& run, Fil
   file.failure = PixelBudget::Of(settings).Refusal(BandByBandPeakBytes(header, settings),
                                                    "converting the document", " at its peak");
   if (!file.failure.empty()) return BandConversion::kFailed;
+  // The whole image is never decoded, so its decoded size is no limit here.
+  const PsdValidation validation = ValidatePsd(source, std::numeric_limits<uint64_t>::max());
   if (!validation.ok) return BandConversion::kNotTaken;  // the whole-image loader says why
 
   std::string failure;
