@@ -186,7 +186,7 @@ std::string CheckRleRow(PsdReader& data, uint64_t count, uint64_t row_bytes, uin
 }
 
 std::string CheckImageData(const PsdSource& source, uint64_t at, const PsdHeader& h,
-                           uint16_t& compression) {
+                           PsdRowCheck row_check, uint16_t& compression) {
   PsdReader r(source, at);
   if (!r.U16(compression)) return "the file ends before the image data";
   if (compression > 1)
@@ -201,6 +201,7 @@ std::string CheckImageData(const PsdSource& source, uint64_t at, const PsdHeader
   }
   const uint64_t count_bytes = h.version == 1 ? 2 : 4;
   if (rows * count_bytes > r.Left()) return "the RLE row-count table runs past the end of the file";
+  if (row_check == PsdRowCheck::kCountsOnly) return {};
   PsdReader data(source, r.Position() + rows * count_bytes);
   for (uint64_t i = 0; i < rows; ++i) {
     uint64_t count = 0;
@@ -214,7 +215,7 @@ std::string CheckImageData(const PsdSource& source, uint64_t at, const PsdHeader
   return {};
 }
 
-PsdValidation Validate(const PsdSource& source, uint64_t budget_bytes) {
+PsdValidation Validate(const PsdSource& source, uint64_t budget_bytes, PsdRowCheck row_check) {
   PsdValidation result;
   auto refuse = [&](std::string why) {
     result.ok = false;
@@ -268,7 +269,7 @@ PsdValidation Validate(const PsdSource& source, uint64_t budget_bytes) {
     return refuse("the layer and mask section runs past the end of the file");
 
   if (std::string why = CheckImageData(source, layers.Position() + layer_length, result.header,
-                                       result.compression);
+                                       row_check, result.compression);
       !why.empty())
     return refuse(why);
   result.ok = true;
@@ -328,11 +329,11 @@ std::optional<uint64_t> EstimateDecodedBytesOfFile(const std::string& path) {
 }
 
 PsdValidation ValidatePsd(std::span<const uint8_t> bytes, uint64_t budget_bytes) {
-  return Validate(PsdMemorySource(bytes), budget_bytes);
+  return Validate(PsdMemorySource(bytes), budget_bytes, PsdRowCheck::kEveryRow);
 }
 
-PsdValidation ValidatePsd(const PsdSource& source, uint64_t budget_bytes) {
-  return Validate(source, budget_bytes);
+PsdValidation ValidatePsd(const PsdSource& source, uint64_t budget_bytes, PsdRowCheck row_check) {
+  return Validate(source, budget_bytes, row_check);
 }
 
 PsdValidation ValidatePsdFile(const std::string& path, uint64_t budget_bytes) {
@@ -342,7 +343,7 @@ PsdValidation ValidatePsdFile(const std::string& path, uint64_t budget_bytes) {
     result.reason = file.error();
     return result;
   }
-  return Validate(file.source(), budget_bytes);
+  return Validate(file.source(), budget_bytes, PsdRowCheck::kEveryRow);
 }
 
 }  // namespace pictavo
