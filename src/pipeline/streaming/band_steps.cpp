@@ -1,21 +1,44 @@
 #include "pipeline/streaming/band_steps.h"
 
+#include <array>
+#include <cstring>
+
 #include "pipeline/colour.h"
 #include "pipeline/output_depth.h"
 
 namespace pictavo {
 namespace {
 
-uint8_t Scale16(const uint8_t* big_endian) {
-  const uint32_t v = (uint32_t{big_endian[0]} << 8) | big_endian[1];
-  return static_cast<uint8_t>((v * 255 + 32767) / 65535);  // as the whole-image scaling rounds
+// 8-bit levels of 16-bit samples, indexed by the two bytes of a big-endian
+// sample as this machine reads them: (v * 255 + 32767) / 65535, the rounding
+// of the whole-image scaling.
+const std::array<uint8_t, 65536>& DeepLevels() {
+  static const std::array<uint8_t, 65536> levels = [] {
+    std::array<uint8_t, 65536> table{};
+    for (uint32_t raw = 0; raw < 65536; ++raw) {
+      const uint8_t bytes[2] = {static_cast<uint8_t>(raw >> 8), static_cast<uint8_t>(raw)};
+      uint16_t index;
+      std::memcpy(&index, bytes, 2);
+      table[index] = static_cast<uint8_t>((raw * 255 + 32767) / 65535);
+    }
+    return table;
+  }();
+  return levels;
+}
+
+uint8_t Scale16(const uint8_t* at, const std::array<uint8_t, 65536>& levels) {
+  uint16_t index;
+  std::memcpy(&index, at, 2);
+  return levels[index];
 }
 
 // One row of samples, 8 bits as they are or 16 bits scaled, into every
-// `step`-th byte of `out`: plain loops the compiler keeps tight.
+// `step`-th byte of `out`.
 template <bool kDeep>
 void Spread(const uint8_t* in, uint32_t width, uint8_t* out, unsigned step) {
-  for (uint32_t x = 0; x < width; ++x, out += step) *out = kDeep ? Scale16(in + 2 * x) : in[x];
+  const std::array<uint8_t, 65536>& levels = DeepLevels();
+  for (uint32_t x = 0; x < width; ++x, out += step)
+    *out = kDeep ? Scale16(in + 2 * x, levels) : in[x];
 }
 
 template <bool kDeep>
@@ -38,9 +61,12 @@ void FillRows(FIBITMAP* dib, const uint8_t* const* planes, unsigned channels, ui
         out[FI_RGBA_BLUE] = blue[x];
       }
     } else {
-      Spread<true>(red, width, out + FI_RGBA_RED, 3);
-      Spread<true>(green, width, out + FI_RGBA_GREEN, 3);
-      Spread<true>(blue, width, out + FI_RGBA_BLUE, 3);
+      const std::array<uint8_t, 65536>& levels = DeepLevels();
+      for (uint32_t x = 0; x < width; ++x, out += 3) {
+        out[FI_RGBA_RED] = Scale16(red + 2 * x, levels);
+        out[FI_RGBA_GREEN] = Scale16(green + 2 * x, levels);
+        out[FI_RGBA_BLUE] = Scale16(blue + 2 * x, levels);
+      }
     }
   }
 }
