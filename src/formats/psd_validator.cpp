@@ -186,7 +186,7 @@ std::string CheckRleRow(PsdReader& data, uint64_t count, uint64_t row_bytes, uin
 }
 
 std::string CheckImageData(const PsdSource& source, uint64_t at, const PsdHeader& h,
-                           PsdRowCheck row_check, uint16_t& compression) {
+                           uint16_t& compression) {
   PsdReader r(source, at);
   if (!r.U16(compression)) return "the file ends before the image data";
   if (compression > 1)
@@ -201,7 +201,6 @@ std::string CheckImageData(const PsdSource& source, uint64_t at, const PsdHeader
   }
   const uint64_t count_bytes = h.version == 1 ? 2 : 4;
   if (rows * count_bytes > r.Left()) return "the RLE row-count table runs past the end of the file";
-  if (row_check == PsdRowCheck::kCountsOnly) return {};
   PsdReader data(source, r.Position() + rows * count_bytes);
   for (uint64_t i = 0; i < rows; ++i) {
     uint64_t count = 0;
@@ -215,7 +214,7 @@ std::string CheckImageData(const PsdSource& source, uint64_t at, const PsdHeader
   return {};
 }
 
-PsdValidation Validate(const PsdSource& source, uint64_t budget_bytes, PsdRowCheck row_check) {
+PsdValidation Validate(const PsdSource& source, uint64_t budget_bytes) {
   PsdValidation result;
   auto refuse = [&](std::string why) {
     result.ok = false;
@@ -269,7 +268,7 @@ PsdValidation Validate(const PsdSource& source, uint64_t budget_bytes, PsdRowChe
     return refuse("the layer and mask section runs past the end of the file");
 
   if (std::string why = CheckImageData(source, layers.Position() + layer_length, result.header,
-                                       row_check, result.compression);
+                                       result.compression);
       !why.empty())
     return refuse(why);
   result.ok = true;
@@ -329,11 +328,11 @@ std::optional<uint64_t> EstimateDecodedBytesOfFile(const std::string& path) {
 }
 
 PsdValidation ValidatePsd(std::span<const uint8_t> bytes, uint64_t budget_bytes) {
-  return Validate(PsdMemorySource(bytes), budget_bytes, PsdRowCheck::kEveryRow);
+  return Validate(PsdMemorySource(bytes), budget_bytes);
 }
 
-PsdValidation ValidatePsd(const PsdSource& source, uint64_t budget_bytes, PsdRowCheck row_check) {
-  return Validate(source, budget_bytes, row_check);
+PsdValidation ValidatePsd(const PsdSource& source, uint64_t budget_bytes) {
+  return Validate(source, budget_bytes);
 }
 
 PsdValidation ValidatePsdFile(const std::string& path, uint64_t budget_bytes) {
@@ -343,7 +342,7 @@ PsdValidation ValidatePsdFile(const std::string& path, uint64_t budget_bytes) {
     result.reason = file.error();
     return result;
   }
-  return Validate(file.source(), budget_bytes, PsdRowCheck::kEveryRow);
+  return Validate(file.source(), budget_bytes);
 }
 
 }  // namespace pictavo

@@ -77,15 +77,10 @@ std::optional<PsdHeader> ReadPsdHeaderOfFile(const std::string& path);
 // EstimateDecodedBytes of a file's header; nothing when it has none.
 std::optional<uint64_t> EstimateDecodedBytesOfFile(const std::string& path);
 
-// How much of RLE image data is read: every row decoded, or only the row
-// counts found to fit the file, for a decoder that checks each row itself.
-enum class PsdRowCheck { kEveryRow, kCountsOnly };
-
 PsdValidation ValidatePsd(std::span<const uint8_t> bytes, uint64_t budget_bytes);
 // The same over a file already opened (see PsdFile), so that the bytes
 // checked are those the decoder then reads.
-PsdValidation ValidatePsd(const PsdSource& source, uint64_t budget_bytes,
-                          PsdRowCheck row_check = PsdRowCheck::kEveryRow);
+PsdValidation ValidatePsd(const PsdSource& source, uint64_t budget_bytes);
 PsdValidation ValidatePsdFile(const std::string& path, uint64_t budget_bytes);
 inline PsdValidation ValidatePsdFile(const std::string& path, const Settings& settings) {
   return ValidatePsdFile(path, PixelBudgetBytes(settings));

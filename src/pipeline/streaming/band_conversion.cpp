@@ -119,10 +119,8 @@ BandConversion PlanBandByBand(const Settings& settings, const RunState& run, Fil
   file.failure = PixelBudget::Of(settings).Refusal(BandByBandPeakBytes(header, settings),
                                                    "converting the document", " at its peak");
   if (!file.failure.empty()) return BandConversion::kFailed;
-  // The whole image is never decoded, so its decoded size is no limit here;
-  // the band decoder checks every RLE row as it unpacks it.
-  const PsdValidation validation =
-      ValidatePsd(source, std::numeric_limits<uint64_t>::max(), PsdRowCheck::kCountsOnly);
+  // The whole image is never decoded, so its decoded size is no limit here.
+  const PsdValidation validation = ValidatePsd(source, std::numeric_limits<uint64_t>::max());
   if (!validation.ok) return BandConversion::kNotTaken;  // the whole-image loader says why
 
   std::string failure;
