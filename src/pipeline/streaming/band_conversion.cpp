@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <limits>
 #include <thread>
@@ -45,7 +46,7 @@ unsigned DotsPerMetre(double dpi) {
 
 // Decodes the bands and runs the row steps on them, until the image ends or
 // the encoder gives up.
-void DecodeBands(const PsdSource& source, const PsdHeader& header, const Settings& settings,
+void DecodeEveryBand(const PsdSource& source, const PsdHeader& header, const Settings& settings,
                  const std::string& output_key, int output_bpp, BandRing& ring) {
   const unsigned channels =
       header.mode == static_cast<uint16_t>(PsdColourMode::kGreyscale) ? 1 : 3;
@@ -66,6 +67,17 @@ void DecodeBands(const PsdSource& source, const PsdHeader& header, const Setting
     if (!ring.Push(std::move(band))) return;
   }
   ring.Finish();
+}
+
+// The decoding thread's body: a failure to allocate ends the bands like any
+// other failure, instead of the process.
+void DecodeBands(const PsdSource& source, const PsdHeader& header, const Settings& settings,
+                 const std::string& output_key, int output_bpp, BandRing& ring) {
+  try {
+    DecodeEveryBand(source, header, settings, output_key, output_bpp, ring);
+  } catch (const std::exception& e) {
+    ring.Finish(std::string("the bands could not be decoded: ") + e.what());
+  }
 }
 
 // Joins the decoding thread however the encoder leaves.
@@ -98,8 +110,9 @@ bool WriteBand(JpegBandWriter& writer, const Bitmap& band, std::vector<const uin
 
 }  // namespace
 
-BandConversion PlanBandByBand(const Settings& settings, const RunState& run, FileJob& file,
-                              BandPlan& plan) {
+namespace {
+
+BandConversion Plan(const Settings& settings, const RunState& run, FileJob& file, BandPlan& plan) {
   if (run.OutputFif != FIF_JPEG || run.OutputExtension != "jpg") return BandConversion::kNotTaken;
   const PsdFile opened(file.inputPath);
   if (!opened.ok()) return BandConversion::kNotTaken;
@@ -162,9 +175,8 @@ BandConversion PlanBandByBand(const Settings& settings, const RunState& run, Fil
   return BandConversion::kWritten;
 }
 
-BandConversion WriteBandByBand(const BandPlan& plan, const Settings& settings,
-                               const std::string& output_key, const std::string& path,
-                               std::string& failure) {
+BandConversion Write(const BandPlan& plan, const Settings& settings, const std::string& output_key,
+                     const std::string& path, std::string& failure) {
   // Opened again: the file in hand is the one decoded, and a document
   // changed since it was planned is read as it is now, with every check.
   const PsdFile opened(plan.input_path);
@@ -204,6 +216,30 @@ BandConversion WriteBandByBand(const BandPlan& plan, const Settings& settings,
   if (!writer.Finish()) return output.ok() ? BandConversion::kNotTaken : write_failure();
   if (!output.Commit()) return write_failure();
   return BandConversion::kWritten;
+}
+
+}  // namespace
+
+// Allocation failures (a thread that cannot be started, a buffer under an
+// address-space limit) leave the file to the whole-image pipeline, which
+// refuses or converts it with its own checks.
+BandConversion PlanBandByBand(const Settings& settings, const RunState& run, FileJob& file,
+                              BandPlan& plan) {
+  try {
+    return Plan(settings, run, file, plan);
+  } catch (const std::exception&) {
+    return BandConversion::kNotTaken;
+  }
+}
+
+BandConversion WriteBandByBand(const BandPlan& plan, const Settings& settings,
+                               const std::string& output_key, const std::string& path,
+                               std::string& failure) {
+  try {
+    return Write(plan, settings, output_key, path, failure);
+  } catch (const std::exception&) {
+    return BandConversion::kNotTaken;
+  }
 }
 
 BandConversion ConvertBandByBand(const Settings& settings, const RunState& run, FileJob& file) {

@@ -290,10 +290,29 @@ TEST_F(BandConversionTest, WritesTheSameBytesAsTheWholeImagePipeline) {
   EXPECT_GT(streamed, 300);
 }
 
-// Documents Photoshop writes carry metadata FreeImage copies into the JPEG;
-// an RLE packet of 128 is read differently by different decoders; rows that
-// decode long are refused by the validator. All go the whole-image way,
-// which writes (or refuses) as before.
+// The committed sample documents, under every setting of the table: the
+// RGB and grey ones go the band way, and every one matches.
+TEST_F(BandConversionTest, TheSampleDocumentsComeOutTheSameEitherWay) {
+  int seen = 0, streamed = 0;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::string(PICTAVO_SOURCE_DIR) + "/samples")) {
+    if (entry.path().extension() != ".psd") continue;
+    ++seen;
+    for (const SettingsCase& sc : SettingsCases()) {
+      Settings settings;
+      RunState run = JpgRun("", 95 | JPEG_SUBSAMPLING_444);
+      sc.apply(settings, run);
+      streamed += ConvertBothWays(entry.path().string(), settings, run,
+                                  entry.path().filename().string() + " / " + sc.name);
+    }
+  }
+  EXPECT_GE(seen, 5);
+  EXPECT_GT(streamed, 0);
+}
+
+// An RLE packet of 128 is read differently by different decoders, so the
+// band decoder refuses it and the document goes the whole-image way, which
+// writes (or refuses) it as before; nothing is left behind.
 TEST_F(BandConversionTest, LeavesWhatItCannotReproduceToTheWholeImagePipeline) {
   PsdSpec spec = Spec(16, 8, PsdMode::kRgb, 8, PsdCompression::kRle);
   test_support::PsdLayout layout;
