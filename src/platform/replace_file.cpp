@@ -155,7 +155,9 @@ FileReplacement::FileReplacement(const std::string& path, ReplaceWay way) : way_
   if (fd_ < 0) error_ = errno;
 }
 
-FileReplacement::~FileReplacement() { Abandon(); }
+FileReplacement::~FileReplacement() {
+  Abandon();
+}
 
 void FileReplacement::Abandon() {
   if (fd_ >= 0) {

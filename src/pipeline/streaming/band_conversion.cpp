@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
-#include <optional>
 #include <limits>
+#include <optional>
 #include <thread>
 
 #include "formats/pixel_budget.h"
@@ -33,9 +33,9 @@ std::optional<ColourOutcome> ColourOf(const PsdHeader& header, const PsdResource
   if (!probe) return std::nullopt;
   const FIBITMAP* before = probe.get();
   ColourOutcome outcome;
-  const Bitmap after = ManageColour(
-      std::move(probe), static_cast<PsdColourMode>(header.mode), resources.icc_profile,
-      static_cast<ColourManagement>(settings.ColourManagement), outcome);
+  const Bitmap after =
+      ManageColour(std::move(probe), static_cast<PsdColourMode>(header.mode), resources.icc_profile,
+                   static_cast<ColourManagement>(settings.ColourManagement), outcome);
   if (!after || after.get() != before) return std::nullopt;
   return outcome;
 }
@@ -47,9 +47,8 @@ unsigned DotsPerMetre(double dpi) {
 // Decodes the bands and runs the row steps on them, until the image ends or
 // the encoder gives up.
 void DecodeEveryBand(const PsdSource& source, const PsdHeader& header, const Settings& settings,
-                 const std::string& output_key, int output_bpp, BandRing& ring) {
-  const unsigned channels =
-      header.mode == static_cast<uint16_t>(PsdColourMode::kGreyscale) ? 1 : 3;
+                     const std::string& output_key, int output_bpp, BandRing& ring) {
+  const unsigned channels = header.mode == static_cast<uint16_t>(PsdColourMode::kGreyscale) ? 1 : 3;
   PsdMergedBands bands;
   if (!bands.Open(source, header, channels)) return ring.Finish(bands.failure());
   const uint32_t band_rows = BandRows(header);
@@ -62,7 +61,8 @@ void DecodeEveryBand(const PsdSource& source, const PsdHeader& header, const Set
   while (bands.RowsLeft() > 0) {
     const uint32_t rows = std::min(band_rows, bands.RowsLeft());
     if (!bands.Read(rows, pointers)) return ring.Finish(bands.failure());
-    Bitmap band = ApplyRowSteps(BandBitmap(header, pointers, rows), settings, output_key, output_bpp);
+    Bitmap band =
+        ApplyRowSteps(BandBitmap(header, pointers, rows), settings, output_key, output_bpp);
     if (!band) return ring.Finish("a band could not be made");
     if (!ring.Push(std::move(band))) return;
   }
@@ -151,7 +151,8 @@ BandConversion Plan(const Settings& settings, const RunState& run, FileJob& file
   }
 
   const int loaded_bpp = static_cast<int>(DecodedBitsPerPixel(header));
-  const int output_bpp = run.AutoBpp ? ChooseAutoDepth(run.OutputExtension, loaded_bpp) : run.OutputBpp;
+  const int output_bpp =
+      run.AutoBpp ? ChooseAutoDepth(run.OutputExtension, loaded_bpp) : run.OutputBpp;
   std::optional<OutputMarkers> markers =
       FindOutputMarkers(source, header, document, settings, run, output_bpp);
   if (!markers) return BandConversion::kNotTaken;

@@ -7,8 +7,8 @@
 #include <cstring>
 
 // libjpeg's header needs size_t and FILE declared before it.
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 namespace pictavo {
 namespace {
@@ -48,8 +48,8 @@ struct JpegBandWriter::State {
   }
   static boolean EmptyBuffer(j_compress_ptr cinfo) {
     State* s = Of(cinfo);
-    if (!s->sink(std::string_view(reinterpret_cast<const char*>(s->buffer.data()),
-                                  s->buffer.size()))) {
+    if (!s->sink(
+            std::string_view(reinterpret_cast<const char*>(s->buffer.data()), s->buffer.size()))) {
       s->sink_failed = true;
       ERREXIT(cinfo, JERR_FILE_WRITE);
     }
@@ -99,7 +99,8 @@ void SetSubsampling(jpeg_compress_struct& cinfo, int flags) {
   }
   cinfo.comp_info[0].h_samp_factor = h;
   cinfo.comp_info[0].v_samp_factor = v;
-  for (int c = 1; c < 3; ++c) cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+  for (int c = 1; c < 3; ++c)
+    cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
 }
 
 }  // namespace
@@ -178,8 +179,8 @@ bool JpegBandWriter::Finish() {
 uint64_t JpegEncoderBytes(uint64_t width, uint64_t height, bool grey, int flags) {
   const uint64_t blocks_wide = (width + 15) / 8 + 1, blocks_high = (height + 15) / 8 + 1;
   const uint64_t components = grey ? 1 : 3;
-  const bool whole = (flags & JPEG_PROGRESSIVE) == JPEG_PROGRESSIVE ||
-                     (flags & JPEG_OPTIMIZE) == JPEG_OPTIMIZE;
+  const bool whole =
+      (flags & JPEG_PROGRESSIVE) == JPEG_PROGRESSIVE || (flags & JPEG_OPTIMIZE) == JPEG_OPTIMIZE;
   // A block's coefficients are 64 shorts; chroma is never sampled finer
   // than luma, so three full planes bound every subsampling.
   if (whole) return components * blocks_wide * blocks_high * 128 + width * 64;

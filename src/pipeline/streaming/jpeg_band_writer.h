@@ -24,8 +24,8 @@ struct JpegMarker {
 struct JpegBandFormat {
   uint32_t width = 0;
   uint32_t height = 0;
-  bool grey = false;  // rows of one grey byte a pixel; otherwise blue, green, red
-  int flags = 0;      // FreeImage JPEG save flags
+  bool grey = false;                // rows of one grey byte a pixel; otherwise blue, green, red
+  int flags = 0;                    // FreeImage JPEG save flags
   std::vector<JpegMarker> markers;  // written in order after the start of image
 };
 

@@ -91,8 +91,7 @@ std::optional<OutputMarkers> FindOutputMarkers(const PsdSource& source, const Ps
     return std::nullopt;
   }
   const std::unique_ptr<FIMEMORY, MemoryCloser> memory(FreeImage_OpenMemory());
-  if (!memory ||
-      !FreeImage_SaveToMemory(FIF_JPEG, image.get(), memory.get(), run.SaveFlags))
+  if (!memory || !FreeImage_SaveToMemory(FIF_JPEG, image.get(), memory.get(), run.SaveFlags))
     return std::nullopt;
   BYTE* data = nullptr;
   DWORD size = 0;

@@ -90,8 +90,8 @@ std::vector<DocumentCase> Documents() {
   const std::pair<uint32_t, uint32_t> sizes[] = {{1, 1}, {17, 9}, {33, 65}, {5, 700}};
   for (auto [w, h] : sizes) {
     for (PsdCompression c : {kRaw, kRle}) {
-      const std::string tag = std::to_string(w) + "x" + std::to_string(h) +
-                              (c == kRle ? "-rle" : "-raw");
+      const std::string tag =
+          std::to_string(w) + "x" + std::to_string(h) + (c == kRle ? "-rle" : "-raw");
       cases.push_back({"rgb8-" + tag, Spec(w, h, PsdMode::kRgb, 8, c)});
       cases.push_back({"grey8-" + tag, Spec(w, h, PsdMode::kGreyscale, 8, c)});
       cases.push_back({"rgb16-" + tag, Spec(w, h, PsdMode::kRgb, 16, c)});
@@ -172,7 +172,9 @@ struct SettingsCase {
 };
 
 std::vector<SettingsCase> SettingsCases() {
-  auto flags = [](int value) { return [value](Settings&, RunState& run) { run.SaveFlags = value; }; };
+  auto flags = [](int value) {
+    return [value](Settings&, RunState& run) { run.SaveFlags = value; };
+  };
   return {
       {"default", [](Settings&, RunState&) {}},
       {"quality-50-420", flags(50 | JPEG_SUBSAMPLING_420)},
@@ -234,9 +236,9 @@ class BandConversionTest : public ::testing::Test {
     FileJob whole_file;
     whole_file.inputPath = path;
     const Bitmap image = RenderImage(settings, run, decor_, whole_file);
-    const bool saved = !whole_file.outputPath.empty() &&
-                       SaveImage(image, run.OutputFif, run.SaveFlags, whole_file.outputPath,
-                                 whole_file.failure);
+    const bool saved =
+        !whole_file.outputPath.empty() &&
+        SaveImage(image, run.OutputFif, run.SaveFlags, whole_file.outputPath, whole_file.failure);
     if (taken != BandConversion::kWritten) {
       EXPECT_EQ(EntriesIn(band_.path()), 0u) << what;
       return false;
@@ -280,9 +282,9 @@ TEST_F(BandConversionTest, WritesTheSameBytesAsTheWholeImagePipeline) {
         EXPECT_FALSE(wrote) << what;
       }
       // The common cases must not silently go the slow way.
-      if (doc.streams && (sc.name == "default" || sc.name == "progressive" ||
-                          sc.name == "quality-50-420" || sc.name == "output-8-bits" ||
-                          sc.name == "management-off")) {
+      if (doc.streams &&
+          (sc.name == "default" || sc.name == "progressive" || sc.name == "quality-50-420" ||
+           sc.name == "output-8-bits" || sc.name == "management-off")) {
         EXPECT_TRUE(wrote) << what;
       }
     }
