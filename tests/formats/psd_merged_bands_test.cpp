@@ -91,9 +91,12 @@ TEST(PsdMergedBandsTest, RefusesDamagedImageData) {
     std::vector<uint8_t> bytes;
   };
   std::vector<Damage> damages;
-  damages.push_back(
-      {"cut in the row counts", {good.begin(), good.begin() + layout.row_counts + 3}});
-  damages.push_back({"cut in the last row", {good.begin(), good.end() - 2}});
+  std::vector<uint8_t> counts_cut = good;
+  counts_cut.resize(layout.row_counts + 3);
+  damages.push_back({"cut in the row counts", counts_cut});
+  std::vector<uint8_t> row_cut = good;
+  row_cut.resize(good.size() - 2);
+  damages.push_back({"cut in the last row", row_cut});
   std::vector<uint8_t> noop = good;
   noop.insert(noop.begin() + static_cast<long>(layout.first_row), 128);
   noop[layout.row_counts + 1] += 1;
