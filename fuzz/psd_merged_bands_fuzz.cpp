@@ -1,6 +1,7 @@
 // The band decoder of the merged image on arbitrary buffers, and its
 // promises: it never writes past the rows it is asked for, a failure always
-// has a reason, and raw image data the validator accepted decodes whole.
+// has a reason, and image data the validator accepted (raw or RLE) decodes
+// whole: the two read RLE rows alike.
 // The header is the validator's (the decoder is only ever given one it
 // read), so sizes stay within what the format allows.
 
@@ -36,9 +37,9 @@ int FuzzPsdMergedBands(const uint8_t* data, size_t size) {
   PsdMergedBands bands;
   const bool opened = bands.Open(source, h, channels);
   FUZZ_CHECK(opened == bands.failure().empty());
-  // Raw 8- and 16-bit data the validator accepted always opens.
-  if (validation.ok && validation.compression == 0 && (h.depth == 8 || h.depth == 16))
-    FUZZ_CHECK(opened);
+  // 8- and 16-bit data the validator accepted always opens.
+  const bool accepted = validation.ok && (h.depth == 8 || h.depth == 16);
+  if (accepted) FUZZ_CHECK(opened);
   if (!opened) return 0;
   const size_t plane_bytes = static_cast<size_t>(band_rows * bands.RowBytes());
   std::vector<std::vector<uint8_t>> planes(channels,
@@ -56,7 +57,7 @@ int FuzzPsdMergedBands(const uint8_t* data, size_t size) {
     for (const std::vector<uint8_t>& plane : planes)
       for (size_t i = plane_bytes; i < plane.size(); ++i) FUZZ_CHECK(plane[i] == kGuard);
   }
-  if (validation.ok && validation.compression == 0) FUZZ_CHECK(whole);
+  if (accepted) FUZZ_CHECK(whole);
   return 0;
 }
 

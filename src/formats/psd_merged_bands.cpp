@@ -12,7 +12,7 @@ bool UnpackRow(const uint8_t* in, uint64_t size, uint8_t* out, uint64_t row_byte
   uint64_t used = 0, produced = 0;
   while (used < size) {
     const uint8_t n = in[used++];
-    if (n == 128) return false;
+    if (n == 128) continue;  // no operation, as FreeImage and the validator read it
     if (n < 128) {
       const uint64_t len = uint64_t{n} + 1;
       if (len > size - used || len > row_bytes - produced) return false;

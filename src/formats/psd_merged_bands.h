@@ -8,9 +8,8 @@
 // Every offset and length is checked against the file with 64-bit
 // arithmetic; what is allocated is bounded by the band asked for, the row
 // counts of the channels read (four bytes a row) and the file's own size.
-// An RLE row must decode to exactly its length, and the no-op packet (128)
-// is refused: decoders disagree on it, so such documents are left to the
-// whole-image path.
+// An RLE row must decode to exactly its length; the packet 128 does
+// nothing, as the validator and FreeImage read it.
 
 #include <cstdint>
 #include <optional>

@@ -97,10 +97,6 @@ TEST(PsdMergedBandsTest, RefusesDamagedImageData) {
   std::vector<uint8_t> row_cut = good;
   row_cut.resize(good.size() - 2);
   damages.push_back({"cut in the last row", row_cut});
-  std::vector<uint8_t> noop = good;
-  noop.insert(noop.begin() + static_cast<long>(layout.first_row), 128);
-  noop[layout.row_counts + 1] += 1;
-  damages.push_back({"a no-op packet", noop});
   std::vector<uint8_t> long_row = good;
   long_row[layout.first_row] = 127;  // a literal run longer than the row's packets hold
   damages.push_back({"a packet past its row", long_row});

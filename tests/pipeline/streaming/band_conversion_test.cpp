@@ -312,24 +312,32 @@ TEST_F(BandConversionTest, TheSampleDocumentsComeOutTheSameEitherWay) {
   EXPECT_GT(streamed, 0);
 }
 
-// An RLE packet of 128 is read differently by different decoders, so the
-// band decoder refuses it and the document goes the whole-image way, which
-// writes (or refuses) it as before; nothing is left behind.
-TEST_F(BandConversionTest, LeavesWhatItCannotReproduceToTheWholeImagePipeline) {
+// An RLE packet of 128 does nothing; a row that decodes long is refused by
+// the validator before the band path plans anything, and the whole-image
+// loader says why. Nothing is left behind either way.
+TEST_F(BandConversionTest, ReadsNoOpPacketsAndLeavesDamagedRowsToTheWholeImageLoader) {
   PsdSpec spec = Spec(16, 8, PsdMode::kRgb, 8, PsdCompression::kRle);
   test_support::PsdLayout layout;
-  std::vector<uint8_t> bytes = test_support::WritePsd(spec, Busy(8), &layout);
-  // The first row's first packet becomes 128 (a no-op to the validator) and
-  // its count grows by one.
-  bytes.insert(bytes.begin() + static_cast<long>(layout.first_row), 128);
-  bytes[layout.row_counts + 1] += 1;
-  const std::string path = in_.path() + "noop-packet.psd";
-  ASSERT_TRUE(test_support::WriteFile(path, bytes));
+  const std::vector<uint8_t> good = test_support::WritePsd(spec, Busy(8), &layout);
+  // The first row gets a leading 128 and its count grows by one.
+  std::vector<uint8_t> noop = good;
+  noop.insert(noop.begin() + static_cast<long>(layout.first_row), 128);
+  noop[layout.row_counts + 1] += 1;
+  const std::string noop_path = in_.path() + "noop-packet.psd";
+  ASSERT_TRUE(test_support::WriteFile(noop_path, noop));
+  EXPECT_TRUE(ConvertBothWays(noop_path, Settings(), JpgRun("", 95 | JPEG_SUBSAMPLING_444),
+                              "no-op packet"));
+
+  std::vector<uint8_t> long_row = good;
+  long_row[layout.first_row] = 127;  // a literal run longer than the row
+  const std::string long_path = in_.path() + "long-row.psd";
+  ASSERT_TRUE(test_support::WriteFile(long_path, long_row));
   Settings settings;
   RunState run = JpgRun(band_.path(), 95 | JPEG_SUBSAMPLING_444);
   FileJob file;
-  file.inputPath = path;
+  file.inputPath = long_path;
   EXPECT_EQ(ConvertBandByBand(settings, run, file), BandConversion::kNotTaken);
+  EXPECT_EQ(file.outputPath, "");
   EXPECT_EQ(EntriesIn(band_.path()), 0u);
 }
 
