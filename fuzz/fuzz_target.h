@@ -21,6 +21,7 @@ int FuzzCommandLine(const uint8_t* data, size_t size);
 int FuzzIniFile(const uint8_t* data, size_t size);
 int FuzzListFile(const uint8_t* data, size_t size);
 int FuzzPsdLayers(const uint8_t* data, size_t size);
+int FuzzPsdMergedBands(const uint8_t* data, size_t size);
 int FuzzPsdValidator(const uint8_t* data, size_t size);
 int FuzzSettingsFile(const uint8_t* data, size_t size);
 int FuzzWatermarkPicture(const uint8_t* data, size_t size);

@@ -311,13 +311,10 @@ int main(int argc, char** argv) {
     bool (*write)(const fs::path&);
   };
   const Corpus corpora[] = {
-      {"command_line_fuzz", CommandLineSeeds},
-      {"ini_file_fuzz", IniSeeds},
-      {"list_file_fuzz", ListSeeds},
-      {"settings_file_fuzz", SettingsFileSeeds},
-      {"psd_validator_fuzz", PsdSeeds},
-      {"psd_layers_fuzz", LayerSeeds},
-      {"watermark_picture_fuzz", PictureSeeds},
+      {"command_line_fuzz", CommandLineSeeds}, {"ini_file_fuzz", IniSeeds},
+      {"list_file_fuzz", ListSeeds},           {"settings_file_fuzz", SettingsFileSeeds},
+      {"psd_validator_fuzz", PsdSeeds},        {"psd_layers_fuzz", LayerSeeds},
+      {"psd_merged_bands_fuzz", PsdSeeds},     {"watermark_picture_fuzz", PictureSeeds},
   };
   for (const Corpus& corpus : corpora) {
     const fs::path folder = root / corpus.target;

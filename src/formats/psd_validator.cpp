@@ -301,6 +301,13 @@ uint64_t EstimateDecodedBytes(const PsdHeader& h) {
   return pitch * h.height;
 }
 
+std::optional<PsdHeader> ReadPsdHeader(const PsdSource& source) {
+  uint8_t h[kHeaderBytes];
+  PsdHeader header;
+  if (!source.Read(0, h, sizeof h) || !CheckHeader(h, header).empty()) return std::nullopt;
+  return header;
+}
+
 std::optional<PsdHeader> ReadPsdHeaderOfFile(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;

@@ -71,7 +71,8 @@ unsigned DecodedBitsPerPixel(const PsdHeader& header);
 // Bytes of that bitmap (rows padded to four bytes as FreeImage pads them),
 // from the header alone.
 uint64_t EstimateDecodedBytes(const PsdHeader& header);
-// A file's header when its first 26 bytes are one the validator accepts.
+// A document's header when its first 26 bytes are one the validator accepts.
+std::optional<PsdHeader> ReadPsdHeader(const PsdSource& source);
 std::optional<PsdHeader> ReadPsdHeaderOfFile(const std::string& path);
 // EstimateDecodedBytes of a file's header; nothing when it has none.
 std::optional<uint64_t> EstimateDecodedBytesOfFile(const std::string& path);

@@ -11,6 +11,7 @@
 #include "pipeline/output_depth.h"
 #include "pipeline/peak_memory.h"
 #include "pipeline/save.h"
+#include "pipeline/streaming/band_conversion.h"
 #include "settings/file_macros.h"
 
 namespace pictavo {
@@ -34,7 +35,7 @@ std::string PeakRefusal(const Settings& settings, const DecorResources& decor,
                         const std::string& path) {
   const std::optional<PsdHeader> header = ReadPsdHeaderOfFile(path);
   if (!header) return {};
-  const uint64_t peak = EstimatePeakBytes(*header, settings, HeldPictureOf(decor));
+  const uint64_t peak = EstimateWholeImagePeakBytes(*header, settings, HeldPictureOf(decor));
   return PixelBudget::Of(settings).Refusal(peak, "converting the document", " at its peak");
 }
 
@@ -111,11 +112,62 @@ Bitmap RenderImage(const Settings& settings, const RunState& run, const DecorRes
   return image;
 }
 
+bool Conversion::Render(const Settings& settings, const RunState& run, const DecorResources& decor,
+                        FileJob& file) {
+  settings_ = &settings;
+  run_ = &run;
+  decor_ = &decor;
+  image_ = Bitmap();
+  switch (PlanBandByBand(settings, run, file, plan_)) {
+    case BandConversion::kWritten:
+      banded_ = true;
+      file_ = file;
+      return true;
+    case BandConversion::kFailed:
+      return false;
+    case BandConversion::kNotTaken:
+      break;
+  }
+  banded_ = false;
+  image_ = RenderImage(settings, run, decor, file);
+  if (file.outputPath.empty()) return false;  // nothing was loaded
+  if (!image_) {
+    if (file.failure.empty()) file.failure = "no image to save";
+    return false;
+  }
+  return true;
+}
+
+bool Conversion::Write(const std::string& path, Placement placement, std::string& failure) {
+  if (banded_) {
+    banded_ = false;
+    switch (WriteBandByBand(plan_, *settings_, run_->OutputExtension, path, failure)) {
+      case BandConversion::kWritten:
+        return true;
+      case BandConversion::kFailed:
+        return false;
+      case BandConversion::kNotTaken:
+        // Unreadable part way: the whole image is loaded, and refused with
+        // the loader's reason.
+        image_ = RenderImage(*settings_, *run_, *decor_, file_);
+        if (!image_) {
+          failure = file_.failure.empty() ? "no image to save" : file_.failure;
+          return false;
+        }
+        break;
+    }
+  }
+  const Bitmap image = std::move(image_);
+  return placement == Placement::kReplace
+             ? SaveImage(image, run_->OutputFif, run_->SaveFlags, path, failure)
+             : WriteImageFile(image, run_->OutputFif, run_->SaveFlags, path, failure);
+}
+
 bool ConvertImage(const Settings& settings, const RunState& run, const DecorResources& decor,
                   FileJob& file) {
-  Bitmap image = RenderImage(settings, run, decor, file);
-  if (file.outputPath.empty()) return false;  // nothing was loaded
-  return SaveImage(image, run.OutputFif, run.SaveFlags, file.outputPath, file.failure);
+  Conversion conversion;
+  if (!conversion.Render(settings, run, decor, file)) return false;
+  return conversion.Write(file.outputPath, Conversion::Placement::kReplace, file.failure);
 }
 
 }  // namespace pictavo

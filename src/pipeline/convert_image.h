@@ -1,7 +1,10 @@
 #pragma once
 
+#include <string>
+
 #include "decor/decor_resources.h"
 #include "image/bitmap.h"
+#include "pipeline/streaming/band_conversion.h"
 #include "settings/file_job.h"
 #include "settings/run_state.h"
 #include "settings/settings.h"
@@ -22,5 +25,31 @@ bool ConvertImage(const Settings& settings, const RunState& run, const DecorReso
 // file.failure either way.
 Bitmap RenderImage(const Settings& settings, const RunState& run, const DecorResources& decor,
                    FileJob& file);
+
+// A conversion in two halves, for callers that choose where the output goes
+// once they have seen the file's values. Documents no step needs whole are
+// only prepared by Render and converted a band at a time by Write; others
+// are rendered whole by Render and encoded by Write. The references must
+// outlive the object.
+class Conversion {
+ public:
+  // Fills the file's values and output path as RenderImage does. False when
+  // there is nothing to write (the reason is in file.failure).
+  bool Render(const Settings& settings, const RunState& run, const DecorResources& decor,
+              FileJob& file);
+  // Writes the output at `path`: replacing the file there, or as a new file
+  // that must not exist yet.
+  enum class Placement { kReplace, kNewOnly };
+  bool Write(const std::string& path, Placement placement, std::string& failure);
+
+ private:
+  const Settings* settings_ = nullptr;
+  const RunState* run_ = nullptr;
+  const DecorResources* decor_ = nullptr;
+  FileJob file_;
+  bool banded_ = false;
+  BandPlan plan_;
+  Bitmap image_;
+};
 
 }  // namespace pictavo

@@ -8,6 +8,7 @@
 #include "pipeline/colour_management.h"
 #include "pipeline/geometry.h"
 #include "pipeline/normalise.h"
+#include "pipeline/streaming/band_eligibility.h"
 
 namespace pictavo {
 namespace {
@@ -231,6 +232,13 @@ RotationCost RotationStepCost(uint64_t width, uint64_t height, unsigned bits,
 
 uint64_t EstimatePeakBytes(const PsdHeader& header, const Settings& settings,
                            const HeldLayer& picture) {
+  if (StreamsBandByBand(header, settings, settings.OutputFormat))
+    return BandByBandPeakBytes(header, settings);
+  return EstimateWholeImagePeakBytes(header, settings, picture);
+}
+
+uint64_t EstimateWholeImagePeakBytes(const PsdHeader& header, const Settings& settings,
+                                     const HeldLayer& picture) {
   const bool held = settings.DoWatermark == 2;
   Ledger ledger(held ? BitmapBytes(picture.width, picture.height, 32) : 0);
   Image image = Load(ledger, header, settings);

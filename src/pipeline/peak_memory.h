@@ -33,7 +33,12 @@ RotationCost RotationStepCost(uint64_t width, uint64_t height, unsigned bits,
 // plus the held picture watermark throughout. Documents without a merged
 // image are composited from their layers, which the compositor bounds on
 // its own.
+// A document that can be converted band by band (StreamsBandByBand) counts
+// what that path holds; EstimateWholeImagePeakBytes counts the whole-image
+// pipeline whatever the document, for when it goes that way after all.
 uint64_t EstimatePeakBytes(const PsdHeader& header, const Settings& settings,
                            const HeldLayer& picture);
+uint64_t EstimateWholeImagePeakBytes(const PsdHeader& header, const Settings& settings,
+                                     const HeldLayer& picture);
 
 }  // namespace pictavo

@@ -145,6 +145,52 @@ bool WriteNewFile(const std::string& path, std::string_view bytes, int* error) {
   return true;
 }
 
+FileReplacement::FileReplacement(const std::string& path, ReplaceWay way) : way_(way) {
+  if (path.empty()) {
+    error_ = ENOENT;
+    return;
+  }
+  target_ = way == ReplaceWay::kUpdate ? TargetOf(path) : path;
+  fd_ = CreateTemporary(target_, temporary_);
+  if (fd_ < 0) error_ = errno;
+}
+
+FileReplacement::~FileReplacement() {
+  Abandon();
+}
+
+void FileReplacement::Abandon() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+    ::unlink(temporary_.c_str());
+  }
+}
+
+bool FileReplacement::Write(std::string_view bytes) {
+  if (!ok() || fd_ < 0) return false;
+  if (WriteAll(fd_, bytes, error_)) return true;
+  Abandon();
+  return false;
+}
+
+bool FileReplacement::Commit() {
+  if (!ok() || fd_ < 0) return false;
+  const int fd = fd_;
+  fd_ = -1;  // Fill closes it
+  bool done = Fill(fd, ModeFor(target_, way_), {}, error_);
+  if (done && ::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    error_ = errno;
+    done = false;
+  }
+  if (!done) {
+    ::unlink(temporary_.c_str());
+    return false;
+  }
+  SyncFolderOfFile(target_);
+  return true;
+}
+
 void SyncFolderOfFile(const std::string& path) {
   const std::string folder = FolderOf(path);
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

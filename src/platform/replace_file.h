@@ -29,6 +29,34 @@ enum class ReplaceWay : uint8_t {
 bool ReplaceFile(const std::string& path, std::string_view bytes,
                  ReplaceWay way = ReplaceWay::kUpdate, int* error = nullptr);
 
+// ReplaceFile for contents made a piece at a time, so that they need not be
+// held whole: the pieces go to the hidden temporary file, and Commit gives
+// it the mode, flushes it and renames it over `path`. A replacement that is
+// not committed (or fails) leaves the old file untouched and no temporary
+// file behind.
+class FileReplacement {
+ public:
+  FileReplacement(const std::string& path, ReplaceWay way);
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  // False once any step has failed; error() is its errno.
+  bool ok() const { return error_ == 0; }
+  int error() const { return error_; }
+  bool Write(std::string_view bytes);
+  bool Commit();
+
+ private:
+  void Abandon();
+
+  std::string target_;
+  std::string temporary_;
+  ReplaceWay way_;
+  int fd_ = -1;
+  int error_ = 0;
+};
+
 // Writes `bytes` to `path`, which must not exist yet, with the mode new files
 // of the process get, flushed to disk; nothing is renamed. False, with
 // `*error` set as above and nothing at `path`, when any step fails.

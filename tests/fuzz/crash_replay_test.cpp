@@ -35,6 +35,7 @@ const FuzzTarget kTargets[] = {
     {"psd_validator_fuzz", FuzzPsdValidator},
     {"settings_file_fuzz", FuzzSettingsFile},
     {"psd_layers_fuzz", FuzzPsdLayers},
+    {"psd_merged_bands_fuzz", FuzzPsdMergedBands},
     {"watermark_picture_fuzz", FuzzWatermarkPicture},
 };
 

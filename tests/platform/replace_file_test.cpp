@@ -135,5 +135,45 @@ TEST_F(ReplaceFileTest, WriteNewFileNeverReplacesAFile) {
   EXPECT_EQ(ModeOf(fresh), 0644u);
 }
 
+// Contents written a piece at a time: nothing is at the path until the
+// commit, which replaces the old file whole; a replacement dropped without a
+// commit, or that fails, leaves the old file and no temporary behind.
+TEST_F(ReplaceFileTest, AReplacementWrittenInPiecesAppearsWholeOnlyWhenCommitted) {
+  const fs::path path = folder_ / "out.jpg";
+  std::ofstream(path) << "old";
+  {
+    FileReplacement replacement(path.string(), ReplaceWay::kNewFile);
+    ASSERT_TRUE(replacement.ok());
+    EXPECT_TRUE(replacement.Write("new "));
+    EXPECT_TRUE(replacement.Write(std::string("pieces\0", 7)));
+    EXPECT_EQ(ReadBytes(path), "old");
+    EXPECT_EQ(Entries(), 2u);  // the temporary beside it
+    ASSERT_TRUE(replacement.Commit());
+  }
+  EXPECT_EQ(ReadBytes(path), std::string("new pieces\0", 11));
+  EXPECT_EQ(Entries(), 1u);
+
+  {
+    FileReplacement dropped(path.string(), ReplaceWay::kNewFile);
+    EXPECT_TRUE(dropped.Write("never seen"));
+  }
+  EXPECT_EQ(ReadBytes(path), std::string("new pieces\0", 11));
+  EXPECT_EQ(Entries(), 1u);
+
+  FileReplacement nowhere((folder_ / "gone" / "a.jpg").string(), ReplaceWay::kNewFile);
+  EXPECT_FALSE(nowhere.ok());
+  EXPECT_EQ(nowhere.error(), ENOENT);
+  EXPECT_FALSE(nowhere.Write("bytes"));
+  EXPECT_FALSE(nowhere.Commit());
+  EXPECT_EQ(Entries(), 1u);
+
+  fs::create_directories(folder_ / "sub");
+  FileReplacement onto_folder((folder_ / "sub").string(), ReplaceWay::kNewFile);
+  EXPECT_TRUE(onto_folder.Write("bytes"));
+  EXPECT_FALSE(onto_folder.Commit());
+  EXPECT_EQ(onto_folder.error(), EISDIR);
+  EXPECT_EQ(Entries(), 2u);  // the old file and the folder
+}
+
 }  // namespace
 }  // namespace pictavo

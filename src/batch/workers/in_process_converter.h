@@ -2,7 +2,7 @@
 
 #include "batch/workers/conversion_worker.h"
 #include "decor/decor_resources.h"
-#include "image/bitmap.h"
+#include "pipeline/convert_image.h"
 #include "settings/run_state.h"
 #include "settings/settings.h"
 
@@ -10,7 +10,8 @@ namespace pictavo {
 
 // Converts each file with the image pipeline on the calling thread. Reads the
 // run-wide output fields of `run` at each call; the references must outlive
-// the converter. The image of the last Convert is kept until it is saved.
+// the converter. The conversion of the last Convert is kept until it is
+// saved.
 class InProcessConverter final : public FileConverter {
  public:
   InProcessConverter(const Settings& settings, const RunState& run, const DecorResources& decor)
@@ -22,7 +23,7 @@ class InProcessConverter final : public FileConverter {
   const Settings& settings_;
   const RunState& run_;
   const DecorResources& decor_;
-  Bitmap image_;
+  Conversion conversion_;
 };
 
 }  // namespace pictavo

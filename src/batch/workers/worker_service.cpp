@@ -9,7 +9,6 @@
 
 #include "batch/workers/worker_limits.h"
 #include "pipeline/convert_image.h"
-#include "pipeline/save.h"
 
 namespace pictavo {
 namespace {
@@ -69,10 +68,10 @@ WorkerResult ConvertRequest(const WorkerSetup& setup, const DecorResources& deco
   run.FileCounter = file.fileCounter;
   run.RandomNumber = file.randomNumber;
 
-  Bitmap image = RenderImage(setup.settings, run, decor, file);
-  if (file.outputPath.empty()) return result;  // nothing was loaded
+  Conversion conversion;
+  if (!conversion.Render(setup.settings, run, decor, file)) return result;
   result.ok =
-      WriteImageFile(image, run.OutputFif, run.SaveFlags, request.temporaryPath, file.failure);
+      conversion.Write(request.temporaryPath, Conversion::Placement::kNewOnly, file.failure);
   return result;
 }
 
