@@ -1,5 +1,6 @@
 #include "batch/run/batch_driver.h"
 
+#include <cstdlib>
 #include <optional>
 
 #include "batch/collection/input_collection.h"
@@ -46,6 +47,21 @@ std::string FolderOfInput(const std::string& input) {
   std::string folder = FolderPart(input);
   if (!input.empty() && input.front() == '/') return folder;
   return CurrentFolder() + folder;
+}
+
+// Whether the files are converted in worker processes. A run of one file
+// gains nothing from a worker but its start-up cost: that file is converted
+// here, unless a test asks a worker to crash or hang.
+bool UsesWorkers(const Context& context) {
+  if (WorkerExecutable().empty()) return false;
+  if (context.inputs.size() > 1) return true;
+#ifdef PICTAVO_TEST_HOOKS
+  for (const char* hook : {"PICTAVO_TEST_CRASH_ON", "PICTAVO_TEST_HANG_ON"}) {
+    const char* value = std::getenv(hook);
+    if (value != nullptr && *value != '\0') return true;
+  }
+#endif
+  return false;
 }
 
 }  // namespace
@@ -155,7 +171,7 @@ SummaryEvent RunConversionBatch(Context& context, EventSink& sink, RunControl& c
   }
 
   sink.Publish(StageEvent{RunStage::kConverting});
-  if (!WorkerExecutable().empty()) {
+  if (UsesWorkers(context)) {
     decor.picture.reset();  // each worker decodes its own; this copy would only take memory
     const InterruptWatch* interrupts = options.interrupts ? options.interrupts() : nullptr;
     StartTask(context.job, [&] {

@@ -58,6 +58,10 @@ class ParallelScheduler {
   // The file whose result is next in list order, when it is ready.
   std::optional<size_t> NextToCommit() const;
 
+  // How many files, from the one NextToCommit returns on, have their
+  // results ready in list order: the group the next commits can take.
+  size_t ReadyInOrder() const;
+
   // The file returned by NextToCommit has been committed; `ok` is false
   // when the commit itself failed, which counts the file as failed.
   void Committed(size_t index, bool ok);

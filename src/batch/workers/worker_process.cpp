@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -37,6 +39,28 @@ bool SendAll(int fd, std::string_view bytes) {
 }
 
 }  // namespace
+
+// Huge pages save page faults and TLB misses on every pass over a large
+// image.
+std::vector<std::string> WorkerEnvironment(char* const* environment) {
+  constexpr std::string_view kTunables = "GLIBC_TUNABLES=";
+  constexpr std::string_view kHugePages = "glibc.malloc.hugetlb=1";
+  std::vector<std::string> variables;
+  bool tuned = false;
+  for (char* const* variable = environment; *variable != nullptr; ++variable) {
+    std::string text = *variable;
+    if (text.starts_with(kTunables)) {
+      tuned = true;
+      if (text.find("glibc.malloc.hugetlb=") == std::string::npos) {
+        text += text.size() > kTunables.size() ? ":" : "";
+        text += kHugePages;
+      }
+    }
+    variables.push_back(std::move(text));
+  }
+  if (!tuned) variables.push_back(std::string(kTunables) + std::string(kHugePages));
+  return variables;
+}
 
 void SetWorkerExecutable(std::string path) {
   WorkerExecutableText() = std::move(path);
@@ -88,8 +112,12 @@ std::unique_ptr<WorkerProcess> WorkerProcess::Start(const std::string& executabl
   std::string program = executable;
   std::string mode(kWorkerModeSwitch);
   char* argv[] = {program.data(), mode.data(), nullptr};
+  std::vector<std::string> environment = WorkerEnvironment(environ);
+  std::vector<char*> envp;
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
   pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   close(ends[1]);

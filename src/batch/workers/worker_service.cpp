@@ -10,6 +10,7 @@
 #include "batch/workers/worker_limits.h"
 #include "pipeline/convert_image.h"
 #include "pipeline/save.h"
+#include "platform/replace_file.h"
 
 namespace pictavo {
 namespace {
@@ -88,6 +89,8 @@ int ServeConversions(int fd, const WorkerTestHooks& hooks) {
   // here all the same, every file fails rather than going out without its
   // watermark. The picture is decoded once, within the address-space limit.
   LimitAddressSpace(setup->settings);
+  // The driver flushes the results in groups before it renames them.
+  SetNewFileFlush(NewFileFlush::kByCaller);
   DecorResources decor;
   const std::string decor_failure = LoadDecorResources(setup->settings, decor);
 
