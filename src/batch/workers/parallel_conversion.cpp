@@ -71,12 +71,13 @@ bool UsesHandedOutValues(const Settings& settings) {
 
 // Results are committed in groups: the workers write their temporary files
 // without flushing them, the driver flushes a group's files with one flush
-// per file system, renames them all into place and then flushes each folder
-// once. A group is committed when it has this many files or nearly fills
-// the files that may be started beyond the last commit (kAheadPerJob for
-// each job), when this long has passed since the last one, or at once when
-// nothing else is running, a stop or pause is asked for or the run is
-// interrupted.
+// per file system (syncfs) and then renames them all into place. Each
+// output is so either absent or whole, whatever happens. The renames reach
+// the disk with the next group's flush; those of the last group with a
+// flush of their folders when the run ends. A group is committed when it has this many files or
+// nearly fills the files that may be started beyond the last commit (kAheadPerJob for each job),
+// when this long has passed since the last one, or at once when nothing else is running, a stop or
+// pause is asked for or the run is interrupted.
 constexpr size_t kCommitGroupFiles = 32;
 constexpr int64_t kCommitGroupMillis = 100;
 constexpr size_t kAheadPerJob = 8;
@@ -163,6 +164,7 @@ class ParallelRun {
   bool GroupDue() const;
   void CommitGroup();
   void FlushGroup(size_t first, size_t count);
+  void SyncRenames();
   void Commit(size_t index);
   bool MoveIntoPlace(const std::string& temporary, const std::string& path, std::string& failure);
   void PublishOutcome(const Pending& pending, bool ok);
@@ -192,8 +194,8 @@ class ParallelRun {
   bool stopSeen_ = false;
   FileSystemSync fileSystems_;
   std::set<std::string> watchedFolders_;
-  bool flushEachFile_ = false;  // a folder could not be watched
-  std::set<std::string> foldersToSync_;
+  bool flushEachFile_ = false;           // a folder could not be watched
+  std::set<std::string> foldersToSync_;  // of renames no flush has covered yet
   int64_t lastGroup_ = 0;  // when the last group was committed (monotonic milliseconds)
 };
 
@@ -215,6 +217,7 @@ int ParallelRun::Run() {
     Wait();
   }
   if (Interrupted()) Abandon();
+  SyncRenames();
   for (Slot& slot : slots_) {
     if (slot.worker) slot.worker->Finish();
     slot.worker.reset();
@@ -381,6 +384,12 @@ void ParallelRun::DropResults() {
   for (size_t index : scheduler_.TakeDropped()) RemoveTemporary(index);
 }
 
+// Flushes the folders of the renames no flush has covered yet.
+void ParallelRun::SyncRenames() {
+  for (const std::string& folder : foldersToSync_) SyncFolderOfFile(folder);
+  foldersToSync_.clear();
+}
+
 bool ParallelRun::GroupDue() const {
   const size_t ready = scheduler_.ReadyInOrder();
   if (ready == 0) return false;
@@ -403,15 +412,18 @@ void ParallelRun::CommitGroup() {
     if (*next >= first + count) break;  // not flushed with this group
     Commit(*next);
   }
-  for (const std::string& folder : foldersToSync_) SyncFolderOfFile(folder);
-  foldersToSync_.clear();
   lastGroup_ = MonotonicMillis();
 }
 
-// Gets the group's temporary files to the disk; should that fail, each file
-// is flushed by itself, and those that cannot be fail.
+// Gets the group's temporary files (and the renames of the groups before)
+// to the disk; should that fail, each file is flushed by itself, and those
+// that cannot be fail.
 void ParallelRun::FlushGroup(size_t first, size_t count) {
-  if (!flushEachFile_ && fileSystems_.SyncAll()) return;
+  if (!flushEachFile_ && fileSystems_.SyncAll()) {
+    foldersToSync_.clear();
+    return;
+  }
+  SyncRenames();
   for (size_t index = first; index < first + count; ++index) {
     Pending& pending = pending_[index];
     int error = 0;
@@ -422,8 +434,8 @@ void ParallelRun::FlushGroup(size_t first, size_t count) {
   }
 }
 
-// Moves a worker's flushed result from its temporary file to `path`; its
-// folder is flushed with the rest of the group.
+// Moves a worker's flushed result from its temporary file to `path`; the
+// rename is flushed with the next group or at the end of the run.
 bool ParallelRun::MoveIntoPlace(const std::string& temporary, const std::string& path,
                                 std::string& failure) {
   if (rename(temporary.c_str(), path.c_str()) != 0) {

@@ -152,18 +152,24 @@ WorkerProcess::ReadState WorkerProcess::Read(WorkerMessage& message) {
   }
   if (fd_ < 0 || reader_.broken()) return ReadState::kClosed;
   char buffer[4096];
+  bool closed = false;
   for (;;) {
     const ssize_t got = recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-    if (got <= 0) return ReadState::kClosed;
+    if (got <= 0) {
+      // The results sent before the end are still read; the next call
+      // finds the end again.
+      closed = true;
+      break;
+    }
     reader_.Append(buffer, static_cast<size_t>(got));
   }
   if (auto next = reader_.Next()) {
     message = std::move(*next);
     return ReadState::kMessage;
   }
-  return reader_.broken() ? ReadState::kClosed : ReadState::kWaiting;
+  return closed || reader_.broken() ? ReadState::kClosed : ReadState::kWaiting;
 }
 
 int WorkerProcess::Reap(bool block) {
