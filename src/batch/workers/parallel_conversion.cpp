@@ -74,10 +74,13 @@ bool UsesHandedOutValues(const Settings& settings) {
 // per file system (syncfs) and then renames them all into place. Each
 // output is so either absent or whole, whatever happens. The renames reach
 // the disk with the next group's flush; those of the last group with a
-// flush of their folders when the run ends. A group is committed when it has this many files or
-// nearly fills the files that may be started beyond the last commit (kAheadPerJob for each job),
-// when this long has passed since the last one, or at once when nothing else is running, a stop or
-// pause is asked for or the run is interrupted.
+// flush of their folders when the run ends.
+//
+// A group is committed when it has kCommitGroupFiles files or nearly fills
+// the files that may be started beyond the last commit (kAheadPerJob for
+// each job), when kCommitGroupMillis have passed since the last one, or at
+// once when nothing else is running, a stop or pause is asked for or the
+// run is interrupted.
 constexpr size_t kCommitGroupFiles = 32;
 constexpr int64_t kCommitGroupMillis = 100;
 constexpr size_t kAheadPerJob = 8;
@@ -401,7 +404,7 @@ bool ParallelRun::GroupDue() const {
 }
 
 // Commits the results ready in list order: flushed together first, then
-// renamed into place one by one, then their folders flushed once each.
+// renamed into place one by one.
 void ParallelRun::CommitGroup() {
   const size_t first = scheduler_.committed();
   const size_t count = scheduler_.ReadyInOrder();
