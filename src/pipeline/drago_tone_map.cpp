@@ -1,6 +1,7 @@
 #include "pipeline/drago_tone_map.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -30,12 +31,23 @@ struct Rgb {
   float r, g, b;
 };
 
+// Every 16-bit level as FreeImage_ConvertToRGBF scales it (level / 65535),
+// so that a pixel costs three lookups instead of three divisions.
+const std::array<float, 65536>& SixteenBitLevels() {
+  static const std::array<float, 65536> levels = [] {
+    std::array<float, 65536> table{};
+    for (size_t i = 0; i < table.size(); ++i) table[i] = static_cast<float>(i) / 65535.0F;
+    return table;
+  }();
+  return levels;
+}
+
 // One pixel's colour as FreeImage_ConvertToRGBF reads it.
 template <typename Pixel>
 Rgb ReadPixel(const Pixel& p) {
   if constexpr (std::is_same_v<Pixel, FIRGB16> || std::is_same_v<Pixel, FIRGBA16>) {
-    return {static_cast<float>(p.red) / 65535.0F, static_cast<float>(p.green) / 65535.0F,
-            static_cast<float>(p.blue) / 65535.0F};
+    const std::array<float, 65536>& levels = SixteenBitLevels();
+    return {levels[p.red], levels[p.green], levels[p.blue]};
   } else if constexpr (std::is_same_v<Pixel, FIRGBAF>) {
     // With alpha, the colour is clamped to [0, 1].
     return {std::clamp(p.red, 0.0F, 1.0F), std::clamp(p.green, 0.0F, 1.0F),
