@@ -49,12 +49,14 @@ std::string FolderOfInput(const std::string& input) {
   return CurrentFolder() + folder;
 }
 
-// Whether the files are converted in worker processes. A run of one file
-// gains nothing from a worker but its start-up cost: that file is converted
-// here, unless a test asks a worker to crash or hang.
+// Whether the files are converted in worker processes. A command-line run
+// of one file gains nothing from a worker but its start-up cost: that file
+// is converted here, unless a test asks a worker to crash or hang. The
+// window keeps its workers even for one file, so that a conversion that
+// crashes or runs out of memory cannot take the window with it.
 bool UsesWorkers(const Context& context) {
   if (WorkerExecutable().empty()) return false;
-  if (context.inputs.size() > 1) return true;
+  if (context.inputs.size() > 1 || context.run.CommandLineInput != 1) return true;
 #ifdef PICTAVO_TEST_HOOKS
   for (const char* hook : {"PICTAVO_TEST_CRASH_ON", "PICTAVO_TEST_HANG_ON"}) {
     const char* value = std::getenv(hook);
