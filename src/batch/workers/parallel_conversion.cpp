@@ -76,14 +76,17 @@ bool UsesHandedOutValues(const Settings& settings) {
 // the disk with the next group's flush; those of the last group with a
 // flush of their folders when the run ends.
 //
-// A group is committed when it has kCommitGroupFiles files or nearly fills
-// the files that may be started beyond the last commit (kAheadPerJob for
-// each job), when kCommitGroupMillis have passed since the last one, or at
-// once when nothing else is running, a stop or pause is asked for or the
-// run is interrupted.
-constexpr size_t kCommitGroupFiles = 32;
+// A group is committed when it nearly fills the files that may be started
+// beyond the last commit, when kCommitGroupMillis have passed since the last
+// one, or at once when nothing else is running, a stop or pause is asked for
+// or the run is interrupted. The files that may be started beyond the last
+// commit are kAheadPerJob for each job at first, so that a stop early in a
+// run finds few files started, and twice as many after each group that
+// filled them, up to kLargestAhead, so that the groups of many small files
+// are large.
 constexpr int64_t kCommitGroupMillis = 100;
 constexpr size_t kAheadPerJob = 8;
+constexpr size_t kLargestAhead = 64;
 
 std::string WriteFailure(int error) {
   return std::string("cannot write the output file: ") + std::strerror(error);
@@ -131,6 +134,7 @@ class ParallelRun {
     const int slots =
         std::min<size_t>(ResolveJobs(settings_), std::max<size_t>(1, pending_.size()));
     slots_.resize(static_cast<size_t>(slots));
+    ahead_ = kAheadPerJob * static_cast<size_t>(ResolveJobs(settings_));
     setupFrame_ = FrameMessage(WorkerMessageKind::kSetup, EncodeSetup({settings_, run_}));
   }
 
@@ -200,6 +204,7 @@ class ParallelRun {
   bool flushEachFile_ = false;           // a folder could not be watched
   std::set<std::string> foldersToSync_;  // of renames no flush has covered yet
   int64_t lastGroup_ = 0;  // when the last group was committed (monotonic milliseconds)
+  size_t ahead_ = 0;       // files that may be started beyond the last commit
 };
 
 int ParallelRun::Run() {
@@ -397,10 +402,9 @@ bool ParallelRun::GroupDue() const {
   const size_t ready = scheduler_.ReadyInOrder();
   if (ready == 0) return false;
   // The files in hand go on while the group is committed.
-  const size_t window = (kAheadPerJob - 1) * slots_.size();
-  return ready >= std::min(kCommitGroupFiles, window) || scheduler_.running() == 0 || Stopping() ||
-         control_.PauseRequested() || Interrupted() ||
-         MonotonicMillis() - lastGroup_ >= kCommitGroupMillis;
+  const size_t window = ahead_ > slots_.size() ? ahead_ - slots_.size() : 1;
+  return ready >= window || scheduler_.running() == 0 || Stopping() || control_.PauseRequested() ||
+         Interrupted() || MonotonicMillis() - lastGroup_ >= kCommitGroupMillis;
 }
 
 // Commits the results ready in list order: flushed together first, then
@@ -416,6 +420,11 @@ void ParallelRun::CommitGroup() {
     Commit(*next);
   }
   lastGroup_ = MonotonicMillis();
+  // A group that filled the window asks for a larger one.
+  if (count + slots_.size() >= ahead_ && ahead_ < kLargestAhead) {
+    ahead_ = std::min(2 * ahead_, kLargestAhead);
+    scheduler_.SetMaxAhead(ahead_);
+  }
 }
 
 // Gets the group's temporary files (and the renames of the groups before)

@@ -70,6 +70,10 @@ class ParallelScheduler {
   // computed before is dropped and the file converted again.
   void InputReplaced(size_t index);
 
+  // Changes how many files may be started beyond the oldest uncommitted one
+  // (0: no limit); files already started stay so.
+  void SetMaxAhead(size_t maxAhead) { options_.maxAhead = maxAhead; }
+
   // No file that has not been started yet will be; those started are still
   // converted (again, if need be) and committed.
   void StopStarting();
