@@ -186,6 +186,13 @@ TEST(ParallelScheduler, StartsNoFurtherThanItsLookAheadBeyondTheOldestUncommitte
   scheduler.Finished(0, true);
   scheduler.Committed(0, true);
   EXPECT_EQ(StartAll(scheduler), (std::vector<size_t>{3}));
+  // A wider window lets more start at once; a narrower one stops new starts
+  // without touching those started.
+  scheduler.SetMaxAhead(6);
+  EXPECT_EQ(StartAll(scheduler), (std::vector<size_t>{4, 5, 6}));
+  scheduler.SetMaxAhead(2);
+  EXPECT_FALSE(scheduler.NextToStart());
+  EXPECT_EQ(scheduler.running(), 4u);
 }
 
 // A commit group takes the results ready in list order from the commit
