@@ -12,8 +12,8 @@ trap 'rm -rf "$work"' EXIT
 # The bench program links the core library and the fixture writer.
 c++ -std=c++20 -O2 -I"$root/src" -I"$root/tests" \
   "$root/bench/convert_bench.cpp" "$root/tests/support/psd_writer.cpp" \
-  "$build/libpictavo_cli.a" "$build/libpictavo_core.a" -lfreeimage -llcms2 -lz \
-  $(pkg-config --libs cairo pangocairo pango fontconfig libarchive) -lpthread \
+  "$build/libpictavo_cli.a" "$build/libpictavo_core.a" -lfreeimage -llcms2 -lz -ljpeg \
+  $(pkg-config --libs glib-2.0 libarchive) -ldl -lpthread \
   -o "$work/convert_bench"
 
 "$work/convert_bench" write "$work/doc.psd"

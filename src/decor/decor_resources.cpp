@@ -1,4 +1,5 @@
 #include "decor/decor_resources.h"
+#include "decor/decor_drawing.h"
 
 #include <cmath>
 #include <memory>
@@ -12,7 +13,7 @@ int FontPixelSize(int points) {
   return static_cast<int>(std::lround(points * 96.0 / 72.0));
 }
 
-bool LoadWatermarkFont(const Settings& settings, DecorResources& decor) {
+bool OpenWatermarkFont(const Settings& settings, DecorResources& decor) {
   decor.font.reset();
   std::optional<std::string> family = gfx::ResolveFontFamily(settings.WatermarkFont);
   const int pixels = FontPixelSize(settings.FontSize);
@@ -29,7 +30,7 @@ bool LoadWatermarkFont(const Settings& settings, DecorResources& decor) {
   return true;
 }
 
-std::string LoadWatermarkPicture(const Settings& settings, DecorResources& decor) {
+std::string OpenWatermarkPicture(const Settings& settings, DecorResources& decor) {
   decor.picture.reset();
   std::string failure;
   Bitmap layer = LoadPictureLayer(settings, failure);
@@ -38,11 +39,11 @@ std::string LoadWatermarkPicture(const Settings& settings, DecorResources& decor
   return {};
 }
 
-std::string LoadDecorResources(const Settings& settings, DecorResources& decor) {
-  if (settings.DoWatermark == 1 && !LoadWatermarkFont(settings, decor))
+std::string OpenDecorResources(const Settings& settings, DecorResources& decor) {
+  if (settings.DoWatermark == 1 && !OpenWatermarkFont(settings, decor))
     return "the watermark font could not be loaded";
   if (settings.DoWatermark == 2) {
-    const std::string why = LoadWatermarkPicture(settings, decor);
+    const std::string why = OpenWatermarkPicture(settings, decor);
     if (!why.empty()) return "the watermark picture cannot be used: " + why;
   }
   return {};

@@ -1,4 +1,5 @@
 #include "decor/frame.h"
+#include "decor/decor_drawing.h"
 
 #include <algorithm>
 
@@ -36,7 +37,7 @@ void DrawFrame(gfx::Raster& layer, const Settings& s, const FrameBorders& b, int
 
 }  // namespace
 
-Bitmap ApplyFrame(Bitmap image, const Settings& settings, int width, int height) {
+Bitmap DrawFrame(Bitmap image, const Settings& settings, int width, int height) {
   if (!image || settings.DoFrame == 0) return image;
   if (image.Bpp() != 24) image = Bitmap(FreeImage_ConvertTo24Bits(image.get()));
   if (!image || settings.DoFrame != 1) return image;

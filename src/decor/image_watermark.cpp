@@ -1,4 +1,5 @@
 #include "decor/image_watermark.h"
+#include "decor/decor_drawing.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -112,7 +113,7 @@ Bitmap LoadPictureLayer(const Settings& settings, std::string& failure) {
   return result;
 }
 
-HeldLayer PictureLayerSize(const Settings& settings) {
+HeldLayer MeasurePictureLayer(const Settings& settings) {
   const PixelBudget budget = PixelBudget::Of(settings);
   std::vector<uint8_t> bytes;
   std::string failure;

@@ -1,4 +1,5 @@
 #include "decor/watermark.h"
+#include "decor/decor_drawing.h"
 
 #include "decor/placement.h"
 #include "decor/text_watermark.h"
@@ -6,9 +7,9 @@
 
 namespace pictavo {
 
-Bitmap ApplyWatermark(Bitmap image, const Settings& settings, const RunState& run,
-                      const FileJob& file, const DecorResources& decor, int width, int height,
-                      std::string& failure) {
+Bitmap DrawWatermark(Bitmap image, const Settings& settings, const RunState& run,
+                     const FileJob& file, const DecorResources& decor, int width, int height,
+                     std::string& failure) {
   if (!image || (settings.DoWatermark != 1 && settings.DoWatermark != 2)) return image;
   if (image.Bpp() != 24) image = Bitmap(FreeImage_ConvertTo24Bits(image.get()));
   if (!image) return image;

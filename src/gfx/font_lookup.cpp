@@ -6,26 +6,6 @@
 #include "gfx/text.h"
 #include "gfx/text_lock.h"
 
-// fontconfig 2.14 loses a few blocks while it parses its configuration
-// files; they are not ours to free. Builds with the leak checker are told to
-// leave that library's blocks out of the report, so that our own leaks stay
-// visible (this file is linked into every program that uses fonts).
-#if defined(__SANITIZE_ADDRESS__)
-#define PICTAVO_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PICTAVO_LEAK_CHECKED 1
-#endif
-#endif
-#ifdef PICTAVO_LEAK_CHECKED
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
-// Without this, every program that drew text would end by listing the
-// suppressions used on standard error, which the runs' own tests read.
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
-#endif
-
 namespace pictavo::gfx {
 namespace {
 

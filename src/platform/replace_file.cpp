@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -75,9 +76,13 @@ bool WriteAll(int fd, std::string_view bytes, int& error) {
   return true;
 }
 
+std::atomic<NewFileFlush> new_file_flush{NewFileFlush::kEachFile};
+
 // Gives the open file its mode (none: keep the one it was created with),
-// writes, flushes and closes it; false with `error` set on the first failure.
-bool Fill(int fd, std::optional<mode_t> mode, std::string_view bytes, int& error) {
+// writes, flushes (unless `flush` is false) and closes it; false with `error`
+// set on the first failure.
+bool Fill(int fd, std::optional<mode_t> mode, std::string_view bytes, int& error,
+          bool flush = true) {
   bool ok = true;
   if (mode && ::fchmod(fd, *mode) != 0) {
     error = errno;
@@ -85,7 +90,7 @@ bool Fill(int fd, std::optional<mode_t> mode, std::string_view bytes, int& error
   }
   ok = ok && WriteAll(fd, bytes, error);
   // A full disk may show only when the data reaches it.
-  if (ok && ::fsync(fd) != 0) {
+  if (ok && flush && ::fsync(fd) != 0) {
     error = errno;
     ok = false;
   }
@@ -134,11 +139,18 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, ReplaceWay way
   return true;
 }
 
+void SetNewFileFlush(NewFileFlush flush) {
+  new_file_flush.store(flush, std::memory_order_relaxed);
+}
+
 bool WriteNewFile(const std::string& path, std::string_view bytes, int* error) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  // Created with 0666, the file gets the mode new files of the process get
+  // from the kernel itself (umask or a folder's default ACL).
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return Fail(error, errno);
   int failure = 0;
-  if (!Fill(fd, NewFileMode(), bytes, failure)) {
+  const bool flush = new_file_flush.load(std::memory_order_relaxed) == NewFileFlush::kEachFile;
+  if (!Fill(fd, std::nullopt, bytes, failure, flush)) {
     ::unlink(path.c_str());
     return Fail(error, failure);
   }
@@ -178,7 +190,9 @@ bool FileReplacement::Commit() {
   if (!ok() || fd_ < 0) return false;
   const int fd = fd_;
   fd_ = -1;  // Fill closes it
-  bool done = Fill(fd, ModeFor(target_, way_), {}, error_);
+  // A worker leaves the flush to its driver here as for WriteNewFile.
+  const bool flush = new_file_flush.load(std::memory_order_relaxed) == NewFileFlush::kEachFile;
+  bool done = Fill(fd, ModeFor(target_, way_), {}, error_, flush);
   if (done && ::rename(temporary_.c_str(), target_.c_str()) != 0) {
     error_ = errno;
     done = false;
@@ -187,7 +201,7 @@ bool FileReplacement::Commit() {
     ::unlink(temporary_.c_str());
     return false;
   }
-  SyncFolderOfFile(target_);
+  if (flush) SyncFolderOfFile(target_);
   return true;
 }
 
@@ -197,6 +211,15 @@ void SyncFolderOfFile(const std::string& path) {
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
+}
+
+bool SyncFile(const std::string& path, int* error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Fail(error, errno);
+  const bool synced = ::fsync(fd) == 0;
+  const int failure = errno;
+  ::close(fd);
+  return synced || Fail(error, failure);
 }
 
 }  // namespace pictavo

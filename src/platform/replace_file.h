@@ -31,7 +31,8 @@ bool ReplaceFile(const std::string& path, std::string_view bytes,
 
 // ReplaceFile for contents made a piece at a time, so that they need not be
 // held whole: the pieces go to the hidden temporary file, and Commit gives
-// it the mode, flushes it and renames it over `path`. A replacement that is
+// it the mode, flushes it (unless the caller flushes, see SetNewFileFlush)
+// and renames it over `path`. A replacement that is
 // not committed (or fails) leaves the old file untouched and no temporary
 // file behind.
 class FileReplacement {
@@ -58,9 +59,20 @@ class FileReplacement {
 };
 
 // Writes `bytes` to `path`, which must not exist yet, with the mode new files
-// of the process get, flushed to disk; nothing is renamed. False, with
-// `*error` set as above and nothing at `path`, when any step fails.
+// of the process get, flushed to disk (see SetNewFileFlush); nothing is
+// renamed. False, with `*error` set as above and nothing at `path`, when any
+// step fails.
 bool WriteNewFile(const std::string& path, std::string_view bytes, int* error = nullptr);
+
+// Who flushes the files WriteNewFile writes: each call its own file (the
+// default), or the caller, later, a whole group at once (FileSystemSync),
+// as a conversion worker's driver does with the temporary results of many
+// small files. Applies to the whole process.
+enum class NewFileFlush : uint8_t { kEachFile, kByCaller };
+void SetNewFileFlush(NewFileFlush flush);
+
+// Flushes one file to disk; false with `*error` set when that fails.
+bool SyncFile(const std::string& path, int* error = nullptr);
 
 // Flushes the folder holding `path`, so that a rename into it survives a
 // crash of the machine. Failures are not reported: nothing could mend them.

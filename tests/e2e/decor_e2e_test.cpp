@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "gfx/text.h"
 #include "image/bitmap.h"
@@ -120,6 +121,43 @@ TEST(DecorEndToEnd, AnUnknownWatermarkFontStopsTheRunBeforeAnyFile) {
       << run.out;
   EXPECT_EQ(run.out.find("Converting"), std::string::npos) << run.out;
   EXPECT_EQ(scratch.ReadFile("out/a.jpg"), "");
+}
+
+// Frames and watermarks are drawn by the module pictavo-decor.so beside the
+// executable. A copy of the executable without it still converts plain
+// files; a watermark stops the run saying why, a frame fails each file.
+TEST(DecorEndToEnd, WithoutTheDrawingModuleOnlyFramesAndWatermarksFail) {
+  ScratchDir scratch;
+  scratch.MakeFolder("in");
+  WriteGreyPsd(scratch, "in/a.psd", 40, 30);
+  const std::string bin = scratch.MakeFolder("bin");
+  std::filesystem::copy_file(PICTAVO_EXE, bin + "pictavo");
+  RunOptions alone;
+  alone.executable = bin + "pictavo";
+  const std::string input = scratch.Path("in/a.psd");
+
+  const std::string out = scratch.MakeFolder("out");
+  RunResult plain = RunPictavo(scratch, {"-i", input, "-o", out}, alone);
+  EXPECT_NE(plain.out.find("Files converted: 1 of 1"), std::string::npos) << plain.out;
+
+  RunResult watermark = RunPictavo(scratch, {"-d", "-i", input, "-o", out, "--wm-text=x"}, alone);
+  std::vector<std::string> lines = watermark.Lines();
+  const auto error = std::find(lines.begin(), lines.end(), "Error: Invalid watermark font");
+  ASSERT_NE(error, lines.end()) << watermark.out;
+  ASSERT_NE(error + 1, lines.end());
+  EXPECT_TRUE(
+      (error + 1)->starts_with("Reason: the drawing module pictavo-decor.so cannot be "
+                               "loaded: "))
+      << *(error + 1);
+
+  const std::string framed = scratch.MakeFolder("framed");
+  RunResult frame =
+      RunPictavo(scratch, {"-d", "-i", input, "-o", framed, "--fr-solid-top=3"}, alone);
+  lines = frame.Lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Reason: the frame could not be drawn"),
+            lines.end())
+      << frame.out;
+  EXPECT_TRUE(std::filesystem::is_empty(framed));
 }
 
 }  // namespace

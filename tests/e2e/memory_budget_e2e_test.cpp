@@ -218,7 +218,9 @@ int PictureOpens(const std::string& picture, const std::function<void()>& run) {
 // that converts decodes it once, however many files it converts.
 TEST_F(MemoryBudget, TheWatermarkPictureIsReadOncePerProcessNotPerFile) {
   for (const char* name : {"a", "b", "c", "d"}) Document(std::string("in/") + name + ".psd");
-  Document("one/a.psd");
+  // Two files, so that both ways convert in as many processes as for four.
+  Document("two/a.psd");
+  Document("two/b.psd");
   const std::string picture = File("mark.png", test_support::EncodedPicture(FIF_PNG, 40, 30, 32));
   for (const Mode& mode : kModes) {
     const std::string tag = &mode == &kModes[0] ? "workers" : "in-process";
@@ -229,10 +231,10 @@ TEST_F(MemoryBudget, TheWatermarkPictureIsReadOncePerProcessNotPerFile) {
             mode);
       });
     };
-    const int for_one = run("one/", "out-one-" + tag);
+    const int for_two = run("two/", "out-two-" + tag);
     const int for_four = run("in/", "out-four-" + tag);
-    EXPECT_GT(for_one, 0) << mode.name;
-    EXPECT_EQ(for_four, for_one) << mode.name;
+    EXPECT_GT(for_two, 0) << mode.name;
+    EXPECT_EQ(for_four, for_two) << mode.name;
     for (const char* name : {"a", "b", "c", "d"}) {
       const Bitmap jpeg = LoadJpeg(scratch.Path("out-four-" + tag + "/" + name + ".jpg"));
       ASSERT_TRUE(jpeg) << mode.name << " " << name;

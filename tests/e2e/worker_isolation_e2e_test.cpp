@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -208,6 +209,41 @@ TEST_F(WorkerIsolation, ACrashedWorkerCostsItsFileOnly) {
     for (const char* name : {"a.jpg", "c.jpg", "d.jpg"}) ExpectQuadrantJpeg(out + name);
   }
   EXPECT_EQ(WorkersLeft(scratch), 0);
+}
+
+// The processes a run traced with LD_DEBUG=libs had: the dynamic loader of
+// each names what it loads, every line starting with the process's id.
+std::set<std::string> TracedProcesses(const std::string& err) {
+  std::set<std::string> ids;
+  for (const std::string& line : SplitLines(err)) {
+    const size_t start = line.find_first_not_of(' ');
+    const size_t colon = line.find(':');
+    if (start == std::string::npos || colon == std::string::npos || colon <= start) continue;
+    const std::string id = line.substr(start, colon - start);
+    if (id.find_first_not_of("0123456789") == std::string::npos) ids.insert(id);
+  }
+  return ids;
+}
+
+// A worker gains one file nothing but its start: a run of one file converts
+// it in the driver, whatever the jobs; a run of several starts its workers.
+TEST_F(WorkerIsolation, OneFileIsConvertedInTheDriverAndSeveralInWorkers) {
+  Psd("in/a.psd");
+  Psd("in/b.psd");
+  const RunOptions traced = WithEnv({{"LD_DEBUG", "libs"}});
+  const std::string one = scratch.MakeFolder("one");
+  const RunResult single =
+      RunPictavo(scratch, {"-i", scratch.Path("in/a.psd"), "-o", one, "--jobs=2"}, traced);
+  EXPECT_NE(single.out.find("Files converted: 1 of 1"), std::string::npos) << single.out;
+  EXPECT_EQ(TracedProcesses(single.err).size(), 1u);
+  ExpectQuadrantJpeg(one + "a.jpg");
+
+  const std::string two = scratch.MakeFolder("two");
+  const RunResult both =
+      RunPictavo(scratch, {"-i", scratch.Path("in/"), "-o", two, "--jobs=2"}, traced);
+  EXPECT_NE(both.out.find("Files converted: 2 of 2"), std::string::npos) << both.out;
+  EXPECT_EQ(TracedProcesses(both.err).size(), 3u) << "the driver and two workers";
+  for (const char* name : {"a.jpg", "b.jpg"}) ExpectQuadrantJpeg(two + name);
 }
 
 TEST_F(WorkerIsolation, AHungWorkerIsStoppedAtTheTimeLimitAndCostsItsFileOnly) {

@@ -12,7 +12,7 @@ dpkg-deb -f "$deb" Version | grep -q '^3\.1' || fail "version $(dpkg-deb -f "$de
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 id=example.quorvane.Pictavo
-for f in ./usr/bin/pictavo ./usr/lib/pictavo/pictavo-gui.so ./usr/share/pictavo/gfx/handdrawn.zip \
+for f in ./usr/bin/pictavo ./usr/lib/pictavo/pictavo-decor.so ./usr/lib/pictavo/pictavo-gui.so ./usr/share/pictavo/gfx/handdrawn.zip \
          ./usr/share/applications/$id.desktop ./usr/share/metainfo/$id.metainfo.xml \
          ./usr/share/icons/hicolor/scalable/apps/$id.svg \
          ./usr/share/icons/hicolor/256x256/apps/$id.png ./usr/share/icons/hicolor/16x16/apps/$id.png \

@@ -16,7 +16,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1 || {
   cat "$scratch/install.log"; fail "cmake --install"; exit 1; }
 
-files=(bin/pictavo
+files=(bin/pictavo lib/pictavo/pictavo-decor.so
        share/applications/$id.desktop share/metainfo/$id.metainfo.xml
        share/icons/hicolor/scalable/apps/$id.svg
        share/man/man1/pictavo.1 share/doc/pictavo/manual.html

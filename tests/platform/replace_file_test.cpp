@@ -175,5 +175,26 @@ TEST_F(ReplaceFileTest, AReplacementWrittenInPiecesAppearsWholeOnlyWhenCommitted
   EXPECT_EQ(Entries(), 2u);  // the old file and the folder
 }
 
+// A worker leaves the flush to its driver; the file is written all the same,
+// with the process's mode, and never replaces one.
+TEST_F(ReplaceFileTest, WriteNewFileLeavingTheFlushToTheCallerWritesTheSameFile) {
+  SetNewFileFlush(NewFileFlush::kByCaller);
+  const fs::path fresh = folder_ / "deferred.part";
+  const mode_t previous = ::umask(027);
+  const bool written = WriteNewFile(fresh.string(), "contents");
+  ::umask(previous);
+  int error = 0;
+  const bool again = WriteNewFile(fresh.string(), "other", &error);
+  SetNewFileFlush(NewFileFlush::kEachFile);
+  ASSERT_TRUE(written);
+  EXPECT_FALSE(again);
+  EXPECT_EQ(error, EEXIST);
+  EXPECT_EQ(ReadBytes(fresh), "contents");
+  EXPECT_EQ(ModeOf(fresh), 0640u);
+  EXPECT_TRUE(SyncFile(fresh.string()));
+  EXPECT_FALSE(SyncFile((folder_ / "missing").string(), &error));
+  EXPECT_EQ(error, ENOENT);
+}
+
 }  // namespace
 }  // namespace pictavo

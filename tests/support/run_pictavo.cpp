@@ -152,7 +152,8 @@ RunResult RunPictavo(const ScratchDir& scratch, const std::vector<std::string>& 
   posix_spawn_file_actions_adddup2(&actions, err_pipe[1], STDERR_FILENO);
   posix_spawn_file_actions_addchdir_np(&actions, working_dir.c_str());
 
-  std::vector<std::string> argument_texts = {PICTAVO_EXE};
+  const std::string executable = options.executable.empty() ? PICTAVO_EXE : options.executable;
+  std::vector<std::string> argument_texts = {executable};
   argument_texts.insert(argument_texts.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& text : argument_texts) argv.push_back(text.data());
@@ -163,7 +164,7 @@ RunResult RunPictavo(const ScratchDir& scratch, const std::vector<std::string>& 
   envp.push_back(nullptr);
 
   pid_t pid = -1;
-  int spawned = posix_spawn(&pid, PICTAVO_EXE, &actions, nullptr, argv.data(), envp.data());
+  int spawned = posix_spawn(&pid, executable.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(out_pipe[1]);
   close(err_pipe[1]);

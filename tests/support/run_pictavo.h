@@ -47,6 +47,8 @@ struct RunOptions {
   // Standard output is a pipe whose reading end is already closed, as when
   // the output goes to a program that has ended; `out` stays empty.
   bool stdout_closed = false;
+  // The executable to run instead of PICTAVO_EXE (a copy elsewhere).
+  std::string executable;
 };
 
 struct RunResult {

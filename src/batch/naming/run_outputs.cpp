@@ -88,6 +88,8 @@ RunOutputs::RunOutputs(const InputList& inputs, const std::string& output_folder
 }
 
 void RunOutputs::PrepareFolder(const std::string& folder) {
+  // Many files share a folder: the same name is not resolved again.
+  if (!preparedNames_.insert(folder).second) return;
   int error = 0;
   const std::string key = RealPath(folder, error).value_or(folder);
   if (preparedFolders_.insert(key).second) RemoveStaleTemporaries(folder);
@@ -153,6 +155,7 @@ RunOutputs::Choice RunOutputs::Choose(const std::string& folder, const std::stri
     }
   }
   place.path = path;
+  choice.key = *real_parent + "/" + chosen;
   if (choice.number > 1) place.renamedFrom = wanted;
   return choice;
 }
@@ -160,7 +163,10 @@ RunOutputs::Choice RunOutputs::Choose(const std::string& folder, const std::stri
 void RunOutputs::Written(const std::string& path) {
   int error = 0;
   const std::string folder = FolderOf(path);
-  const std::string key = RealPath(folder, error).value_or(folder) + "/" + NameOf(path);
+  WrittenAt(RealPath(folder, error).value_or(folder) + "/" + NameOf(path));
+}
+
+void RunOutputs::WrittenAt(const std::string& key) {
   writtenNames_.insert(key);
   struct stat info {};
   if (lstat(key.c_str(), &info) == 0) writtenFiles_.insert({info.st_dev, info.st_ino});
@@ -182,7 +188,7 @@ bool RunOutputs::Commit(const std::string& folder, FileJob& file, const OutputWr
   PrepareFolder(FolderOf(place.path));
   file.outputPath = place.path;
   if (!write(place.path, file.failure)) return false;
-  Written(place.path);
+  WrittenAt(choice.key);
   lastNumbers_[choice.wantedKey] = choice.number;
   renamed_from = place.renamedFrom;
   return true;

@@ -65,12 +65,15 @@ class RunOutputs {
   struct Choice {
     OutputPlace place;
     std::string wantedKey;
+    std::string key;  // the place as a real folder and a name
     int number = 1;
   };
   Choice Choose(const std::string& folder, const std::string& name) const;
 
   // Whether this run has written the file `key` (a real folder and a name).
   bool WrittenThisRun(const std::string& key) const;
+  // Notes that the file `key` (a real folder and a name) holds an output.
+  void WrittenAt(const std::string& key);
 
   std::string outputFolder_;      // as the run names it, ending in "/"
   std::string realOutputFolder_;  // with every link resolved, without the final "/"
@@ -80,7 +83,8 @@ class RunOutputs {
   // The highest number each wanted name has had, so that many files of one
   // name do not try every number below it again.
   std::map<std::string, int> lastNumbers_;
-  std::set<std::string> preparedFolders_;
+  std::set<std::string> preparedFolders_;  // real paths
+  std::set<std::string> preparedNames_;    // as they were named
 };
 
 // `name` with "-<number>" before its extension: "x.jpg" gives "x-2.jpg",

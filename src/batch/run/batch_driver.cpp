@@ -1,5 +1,6 @@
 #include "batch/run/batch_driver.h"
 
+#include <cstdlib>
 #include <optional>
 
 #include "batch/collection/input_collection.h"
@@ -46,6 +47,23 @@ std::string FolderOfInput(const std::string& input) {
   std::string folder = FolderPart(input);
   if (!input.empty() && input.front() == '/') return folder;
   return CurrentFolder() + folder;
+}
+
+// Whether the files are converted in worker processes. A command-line run
+// of one file gains nothing from a worker but its start-up cost: that file
+// is converted here, unless a test asks a worker to crash or hang. The
+// window keeps its workers even for one file, so that a conversion that
+// crashes or runs out of memory cannot take the window with it.
+bool UsesWorkers(const Context& context) {
+  if (WorkerExecutable().empty()) return false;
+  if (context.inputs.size() > 1 || context.run.CommandLineInput != 1) return true;
+#ifdef PICTAVO_TEST_HOOKS
+  for (const char* hook : {"PICTAVO_TEST_CRASH_ON", "PICTAVO_TEST_HANG_ON"}) {
+    const char* value = std::getenv(hook);
+    if (value != nullptr && *value != '\0') return true;
+  }
+#endif
+  return false;
 }
 
 }  // namespace
@@ -168,7 +186,7 @@ SummaryEvent ConvertCollectedInputs(Context& context, EventSink& sink, RunContro
   summary.found = static_cast<int32_t>(context.inputs.size());
   const int32_t found = summary.found;
   sink.Publish(StageEvent{RunStage::kConverting});
-  if (!WorkerExecutable().empty()) {
+  if (UsesWorkers(context)) {
     decor.picture.reset();  // each worker decodes its own; this copy would only take memory
     const InterruptWatch* interrupts = options.interrupts ? options.interrupts() : nullptr;
     StartTask(context.job, [&] {

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "decor/decor_module.h"
 #include "formats/format_settings.h"
 #include "platform/ascii_text.h"
 #include "settings/field_table.h"
@@ -149,7 +150,12 @@ bool EchoAndCheckWatermark(const Settings& s, const Echo& echo, DecorResources& 
                  &S::TextPadding, &S::TextOpacity, &S::BackColor, &S::BackOpacity});
     EchoPlacement(echo, &S::TextBoundary, &S::TextPosition, &S::TextXOffset, &S::TextYOffset,
                   &S::TextRotation, &S::TextSize);
-    return echo.Check(LoadWatermarkFont(s, decor), RunProblem::kInvalidWatermarkFont);
+    if (echo.Check(LoadWatermarkFont(s, decor), RunProblem::kInvalidWatermarkFont)) return true;
+    // A font that cannot be loaded because the drawing module cannot be
+    // says so.
+    std::string module_failure;
+    if (DecorDrawingFunctions(module_failure) == nullptr) echo.Reason(module_failure);
+    return false;
   }
   if (s.DoWatermark == 2) {
     echo.Fields({&S::WatermarkImage, &S::ImageGreyscale, &S::ImageOpacity});

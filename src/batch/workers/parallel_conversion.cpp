@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "formats/pixel_budget.h"
 #include "platform/ascii_text.h"
 #include "platform/clock.h"
+#include "platform/file_system_sync.h"
 #include "platform/part_files.h"
 #include "platform/replace_file.h"
 #include "settings/file_macros.h"
@@ -67,14 +69,32 @@ bool UsesHandedOutValues(const Settings& settings) {
   return false;
 }
 
-// Moves a worker's result from its temporary file to `path`, durably.
-bool MoveIntoPlace(const std::string& temporary, const std::string& path, std::string& failure) {
-  if (rename(temporary.c_str(), path.c_str()) != 0) {
-    failure = std::string("cannot write the output file: ") + std::strerror(errno);
-    return false;
-  }
-  SyncFolderOfFile(path);
-  return true;
+// Results are committed in groups: the workers write their temporary files
+// without flushing them, the driver flushes a group's files with one flush
+// per file system (syncfs) and then renames them all into place. Each
+// output is so either absent or whole, whatever happens. The renames reach
+// the disk with the next group's flush; those of the last group with a
+// flush of their folders when the run ends.
+//
+// A group is committed when it nearly fills the files that may be started
+// beyond the last commit, when kCommitGroupMillis have passed since the last
+// one, or at once when nothing else is running, a stop or pause is asked for
+// or the run is interrupted. The files that may be started beyond the last
+// commit are kAheadPerJob for each job at first, so that a stop early in a
+// run finds few files started, and twice as many after each group that
+// filled them, up to kLargestAhead, so that the groups of many small files
+// are large.
+constexpr int64_t kCommitGroupMillis = 100;
+constexpr size_t kAheadPerJob = 8;
+constexpr size_t kLargestAhead = 64;
+
+std::string WriteFailure(int error) {
+  return std::string("cannot write the output file: ") + std::strerror(error);
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 struct Slot {
@@ -114,6 +134,7 @@ class ParallelRun {
     const int slots =
         std::min<size_t>(ResolveJobs(settings_), std::max<size_t>(1, pending_.size()));
     slots_.resize(static_cast<size_t>(slots));
+    ahead_ = kAheadPerJob * static_cast<size_t>(ResolveJobs(settings_));
     setupFrame_ = FrameMessage(WorkerMessageKind::kSetup, EncodeSetup({settings_, run_}));
   }
 
@@ -125,7 +146,9 @@ class ParallelRun {
     options.jobs = ResolveJobs(context.settings);
     options.budgetBytes = PixelBudget::Of(context.settings).bytes();
     options.valuesMatter = UsesHandedOutValues(context.settings);
-    options.maxAhead = 4 * static_cast<size_t>(options.jobs);
+    // Room for a commit group beyond the files in hand; a stop still finds
+    // few files started beyond the last one committed.
+    options.maxAhead = kAheadPerJob * static_cast<size_t>(options.jobs);
     return options;
   }
 
@@ -145,7 +168,12 @@ class ParallelRun {
   void FailInHand(Slot& slot, const std::string& reason);
   void Finished(size_t index, bool ok);
   void DropResults();
+  bool GroupDue() const;
+  void CommitGroup();
+  void FlushGroup(size_t first, size_t count);
+  void SyncRenames();
   void Commit(size_t index);
+  bool MoveIntoPlace(const std::string& temporary, const std::string& path, std::string& failure);
   void PublishOutcome(const Pending& pending, bool ok);
   void Abandon();
   void RemoveTemporary(size_t index);
@@ -171,6 +199,12 @@ class ParallelRun {
   int64_t lastDuration_ = 0;
   std::string highestPath_;
   bool stopSeen_ = false;
+  FileSystemSync fileSystems_;
+  std::set<std::string> watchedFolders_;
+  bool flushEachFile_ = false;           // a folder could not be watched
+  std::set<std::string> foldersToSync_;  // of renames no flush has covered yet
+  int64_t lastGroup_ = 0;  // when the last group was committed (monotonic milliseconds)
+  size_t ahead_ = 0;       // files that may be started beyond the last commit
 };
 
 int ParallelRun::Run() {
@@ -185,15 +219,13 @@ int ParallelRun::Run() {
     // Idle workers get their next file before the commits, whose renames
     // and flushes would otherwise keep them waiting.
     StartFiles();
-    while (std::optional<size_t> next = scheduler_.NextToCommit()) {
-      Commit(*next);
-      StartFiles();
-    }
+    if (GroupDue()) CommitGroup();
     if (scheduler_.Done()) break;
     ShowProgress();
     Wait();
   }
   if (Interrupted()) Abandon();
+  SyncRenames();
   for (Slot& slot : slots_) {
     if (slot.worker) slot.worker->Finish();
     slot.worker.reset();
@@ -238,6 +270,7 @@ void ParallelRun::StartFile(Slot& slot, const ParallelScheduler::Assignment& ass
   if (settings_.KeepSubfolders) EnsureOutputFolder(run_.OutputFolder, entry.subfolder);
   const std::string folder = OutputFolderFor(settings_, run_, file);
   outputs_.PrepareFolder(folder);
+  if (watchedFolders_.insert(folder).second && !fileSystems_.Watch(folder)) flushEachFile_ = true;
   pending.temporary = folder + NewTemporaryFileName();
 
   slot.file = index;
@@ -289,8 +322,12 @@ void ParallelRun::Wait() {
     return;  // otherwise every file handed out has its result already
   }
 
-  // Progress ticks are wanted ten times a second.
-  const int64_t longest = ticks_ ? 100 : 60'000;
+  // Progress ticks are wanted ten times a second; a waiting group is
+  // committed when its time comes.
+  int64_t longest = ticks_ ? 100 : 60'000;
+  if (scheduler_.ReadyInOrder() > 0) {
+    longest = std::clamp<int64_t>(lastGroup_ + kCommitGroupMillis - now, 0, longest);
+  }
   const int ready = poll(fds.data(), fds.size(), static_cast<int>(std::min(timeout, longest)));
   if (ready < 0 && errno != EINTR) return;
   if (Interrupted()) return;
@@ -355,12 +392,78 @@ void ParallelRun::DropResults() {
   for (size_t index : scheduler_.TakeDropped()) RemoveTemporary(index);
 }
 
+// Flushes the folders of the renames no flush has covered yet.
+void ParallelRun::SyncRenames() {
+  for (const std::string& folder : foldersToSync_) SyncFolderOfFile(folder);
+  foldersToSync_.clear();
+}
+
+bool ParallelRun::GroupDue() const {
+  const size_t ready = scheduler_.ReadyInOrder();
+  if (ready == 0) return false;
+  // The files in hand go on while the group is committed.
+  const size_t window = ahead_ > slots_.size() ? ahead_ - slots_.size() : 1;
+  return ready >= window || scheduler_.running() == 0 || Stopping() || control_.PauseRequested() ||
+         Interrupted() || MonotonicMillis() - lastGroup_ >= kCommitGroupMillis;
+}
+
+// Commits the results ready in list order: flushed together first, then
+// renamed into place one by one.
+void ParallelRun::CommitGroup() {
+  const size_t first = scheduler_.committed();
+  const size_t count = scheduler_.ReadyInOrder();
+  FlushGroup(first, count);
+  // The next files start after the group, so that a stop asked for while
+  // it is committed finds no more files started than before it.
+  while (std::optional<size_t> next = scheduler_.NextToCommit()) {
+    if (*next >= first + count) break;  // not flushed with this group
+    Commit(*next);
+  }
+  lastGroup_ = MonotonicMillis();
+  // A group that filled the window asks for a larger one.
+  if (count + slots_.size() >= ahead_ && ahead_ < kLargestAhead) {
+    ahead_ = std::min(2 * ahead_, kLargestAhead);
+    scheduler_.SetMaxAhead(ahead_);
+  }
+}
+
+// Gets the group's temporary files (and the renames of the groups before)
+// to the disk; should that fail, each file is flushed by itself, and those
+// that cannot be fail.
+void ParallelRun::FlushGroup(size_t first, size_t count) {
+  if (!flushEachFile_ && fileSystems_.SyncAll()) {
+    foldersToSync_.clear();
+    return;
+  }
+  SyncRenames();
+  for (size_t index = first; index < first + count; ++index) {
+    Pending& pending = pending_[index];
+    int error = 0;
+    if (pending.ok && !SyncFile(pending.temporary, &error)) {
+      pending.ok = false;
+      pending.file.failure = WriteFailure(error);
+    }
+  }
+}
+
+// Moves a worker's flushed result from its temporary file to `path`; the
+// rename is flushed with the next group or at the end of the run.
+bool ParallelRun::MoveIntoPlace(const std::string& temporary, const std::string& path,
+                                std::string& failure) {
+  if (rename(temporary.c_str(), path.c_str()) != 0) {
+    failure = WriteFailure(errno);
+    return false;
+  }
+  foldersToSync_.insert(FolderOf(path));
+  return true;
+}
+
 // Puts the result in place where RunOutputs allows, in list order, so that
 // a numbered name is the one a run one file at a time would give.
 void ParallelRun::Commit(size_t index) {
   Pending& pending = pending_[index];
   FileJob& file = pending.file;
-  const OutputWriter move = [&pending](const std::string& path, std::string& failure) {
+  const OutputWriter move = [this, &pending](const std::string& path, std::string& failure) {
     return MoveIntoPlace(pending.temporary, path, failure);
   };
   const bool ok = pending.ok && outputs_.Commit(OutputFolderFor(settings_, run_, file), file, move,
@@ -407,7 +510,7 @@ void ParallelRun::Abandon() {
     if (slot.file) RemoveTemporary(*slot.file);
     slot.file.reset();
   }
-  while (std::optional<size_t> next = scheduler_.NextToCommit()) Commit(*next);
+  CommitGroup();
   for (size_t index = scheduler_.committed(); index < scheduler_.frontier(); ++index) {
     RemoveTemporary(index);
   }

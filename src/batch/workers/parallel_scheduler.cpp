@@ -81,6 +81,12 @@ std::optional<size_t> ParallelScheduler::NextToCommit() const {
   return std::nullopt;
 }
 
+size_t ParallelScheduler::ReadyInOrder() const {
+  size_t index = commitPoint_;
+  while (index < Limit() && files_[index].state == State::kHeld) ++index;
+  return index - commitPoint_;
+}
+
 void ParallelScheduler::Committed(size_t index, bool ok) {
   if (index != commitPoint_ || files_[index].state != State::kHeld) return;
   files_[index].state = State::kCommitted;

@@ -58,6 +58,10 @@ class ParallelScheduler {
   // The file whose result is next in list order, when it is ready.
   std::optional<size_t> NextToCommit() const;
 
+  // How many files, from the one NextToCommit returns on, have their
+  // results ready in list order: the group the next commits can take.
+  size_t ReadyInOrder() const;
+
   // The file returned by NextToCommit has been committed; `ok` is false
   // when the commit itself failed, which counts the file as failed.
   void Committed(size_t index, bool ok);
@@ -65,6 +69,10 @@ class ParallelScheduler {
   // An earlier file's output has replaced this file's input: a result
   // computed before is dropped and the file converted again.
   void InputReplaced(size_t index);
+
+  // Changes how many files may be started beyond the oldest uncommitted one
+  // (0: no limit); files already started stay so.
+  void SetMaxAhead(size_t maxAhead) { options_.maxAhead = maxAhead; }
 
   // No file that has not been started yet will be; those started are still
   // converted (again, if need be) and committed.

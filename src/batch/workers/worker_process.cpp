@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -37,6 +39,28 @@ bool SendAll(int fd, std::string_view bytes) {
 }
 
 }  // namespace
+
+// Huge pages save page faults and TLB misses on every pass over a large
+// image.
+std::vector<std::string> WorkerEnvironment(char* const* environment) {
+  constexpr std::string_view kTunables = "GLIBC_TUNABLES=";
+  constexpr std::string_view kHugePages = "glibc.malloc.hugetlb=1";
+  std::vector<std::string> variables;
+  bool tuned = false;
+  for (char* const* variable = environment; *variable != nullptr; ++variable) {
+    std::string text = *variable;
+    if (text.starts_with(kTunables)) {
+      tuned = true;
+      if (text.find("glibc.malloc.hugetlb=") == std::string::npos) {
+        text += text.size() > kTunables.size() ? ":" : "";
+        text += kHugePages;
+      }
+    }
+    variables.push_back(std::move(text));
+  }
+  if (!tuned) variables.push_back(std::string(kTunables) + std::string(kHugePages));
+  return variables;
+}
 
 void SetWorkerExecutable(std::string path) {
   WorkerExecutableText() = std::move(path);
@@ -88,8 +112,12 @@ std::unique_ptr<WorkerProcess> WorkerProcess::Start(const std::string& executabl
   std::string program = executable;
   std::string mode(kWorkerModeSwitch);
   char* argv[] = {program.data(), mode.data(), nullptr};
+  std::vector<std::string> environment = WorkerEnvironment(environ);
+  std::vector<char*> envp;
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
   pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   close(ends[1]);
@@ -124,18 +152,24 @@ WorkerProcess::ReadState WorkerProcess::Read(WorkerMessage& message) {
   }
   if (fd_ < 0 || reader_.broken()) return ReadState::kClosed;
   char buffer[4096];
+  bool closed = false;
   for (;;) {
     const ssize_t got = recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-    if (got <= 0) return ReadState::kClosed;
+    if (got <= 0) {
+      // The results sent before the end are still read; the next call
+      // finds the end again.
+      closed = true;
+      break;
+    }
     reader_.Append(buffer, static_cast<size_t>(got));
   }
   if (auto next = reader_.Next()) {
     message = std::move(*next);
     return ReadState::kMessage;
   }
-  return reader_.broken() ? ReadState::kClosed : ReadState::kWaiting;
+  return closed || reader_.broken() ? ReadState::kClosed : ReadState::kWaiting;
 }
 
 int WorkerProcess::Reap(bool block) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "batch/workers/worker_protocol.h"
 
@@ -24,6 +25,12 @@ inline constexpr int kWorkerOutOfMemoryExit = 3;
 // process.
 void SetWorkerExecutable(std::string path);
 const std::string& WorkerExecutable();
+
+// The environment a worker gets: `environment` (a null-terminated list as
+// environ is), with glibc asked to back large allocations (the bitmaps)
+// with transparent huge pages, unless a glibc.malloc.hugetlb setting is
+// given already.
+std::vector<std::string> WorkerEnvironment(char* const* environment);
 
 // One conversion worker seen from the driver: a child process running the
 // executable in worker mode in a process group of its own (so a terminal's

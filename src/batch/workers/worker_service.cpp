@@ -1,5 +1,6 @@
 #include "batch/workers/worker_service.h"
 
+#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 
 #include "batch/workers/worker_limits.h"
 #include "pipeline/convert_image.h"
+#include "platform/replace_file.h"
 
 namespace pictavo {
 namespace {
@@ -25,7 +27,21 @@ std::optional<WorkerMessage> ReadMessage(int fd, MessageReader& reader) {
   for (;;) {
     if (auto message = reader.Next()) return message;
     if (reader.broken()) return std::nullopt;
-    const ssize_t got = read(fd, buffer, sizeof buffer);
+    // The next request of a run of small files comes within a fraction of a
+    // millisecond: looking for it a few times first spares the worker the
+    // sleep and the wake-up, which take longer than such a file.
+    ssize_t got = -1;
+    for (int look = 0; look < 50 && got < 0; ++look) {
+      got = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+      if (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) break;
+      if (got < 0) sched_yield();
+    }
+    if (got > 0) {
+      reader.Append(buffer, static_cast<size_t>(got));
+      continue;
+    }
+    if (got == 0) return std::nullopt;
+    got = read(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return std::nullopt;
     reader.Append(buffer, static_cast<size_t>(got));
@@ -87,6 +103,8 @@ int ServeConversions(int fd, const WorkerTestHooks& hooks) {
   // here all the same, every file fails rather than going out without its
   // watermark. The picture is decoded once, within the address-space limit.
   LimitAddressSpace(setup->settings);
+  // The driver flushes the results in groups before it renames them.
+  SetNewFileFlush(NewFileFlush::kByCaller);
   DecorResources decor;
   const std::string decor_failure = LoadDecorResources(setup->settings, decor);
 

@@ -186,6 +186,33 @@ TEST(ParallelScheduler, StartsNoFurtherThanItsLookAheadBeyondTheOldestUncommitte
   scheduler.Finished(0, true);
   scheduler.Committed(0, true);
   EXPECT_EQ(StartAll(scheduler), (std::vector<size_t>{3}));
+  // A wider window lets more start at once; a narrower one stops new starts
+  // without touching those started.
+  scheduler.SetMaxAhead(6);
+  EXPECT_EQ(StartAll(scheduler), (std::vector<size_t>{4, 5, 6}));
+  scheduler.SetMaxAhead(2);
+  EXPECT_FALSE(scheduler.NextToStart());
+  EXPECT_EQ(scheduler.running(), 4u);
+}
+
+// A commit group takes the results ready in list order from the commit
+// point: a gap (a file still running) ends it, whatever is ready after it.
+TEST(ParallelScheduler, ReadyInOrderCountsTheResultsUpToTheFirstGap) {
+  ParallelScheduler scheduler({0, 0, 0, 0, 0}, Jobs(5));
+  EXPECT_EQ(StartAll(scheduler), (std::vector<size_t>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(scheduler.ReadyInOrder(), 0u);
+  scheduler.Finished(1, true);
+  scheduler.Finished(3, false);
+  EXPECT_EQ(scheduler.ReadyInOrder(), 0u) << "the first file is still running";
+  scheduler.Finished(0, true);
+  EXPECT_EQ(scheduler.ReadyInOrder(), 2u);
+  scheduler.Committed(0, true);
+  EXPECT_EQ(scheduler.ReadyInOrder(), 1u);
+  scheduler.Finished(2, true);
+  EXPECT_EQ(scheduler.ReadyInOrder(), 3u) << "a failed result is committed too";
+  scheduler.StopStarting();
+  scheduler.Finished(4, true);
+  EXPECT_EQ(scheduler.ReadyInOrder(), 4u);
 }
 
 }  // namespace

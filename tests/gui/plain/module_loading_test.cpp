@@ -1,7 +1,11 @@
 // The command line and the conversion workers never load the toolkit: the
-// window module is opened only for a window.
+// window module is opened only for a window. Nor do they load the drawing
+// libraries (Cairo, Pango, fontconfig): the drawing module is opened only
+// by a process that draws a frame or a watermark.
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "support/run_pictavo.h"
 
@@ -12,6 +16,13 @@ namespace {
 // this process and in the workers it starts, on standard error.
 bool LoadsToolkit(const RunResult& run) {
   for (const char* library : {"libwx_", "libgtk-3", "pictavo-gui.so"}) {
+    if (run.err.find(library) != std::string::npos) return true;
+  }
+  return false;
+}
+
+bool LoadsDrawing(const RunResult& run) {
+  for (const char* library : {"libcairo", "libpango", "libfontconfig", "pictavo-decor.so"}) {
     if (run.err.find(library) != std::string::npos) return true;
   }
   return false;
@@ -28,13 +39,46 @@ TEST(ModuleLoading, VersionAndConversionsLoadNoToolkit) {
   const RunResult version = RunPictavo(scratch, {"-v"}, Traced());
   ASSERT_NE(version.err.find("libc.so"), std::string::npos) << "LD_DEBUG gave no trace";
   EXPECT_FALSE(LoadsToolkit(version));
+  EXPECT_FALSE(LoadsDrawing(version));
 
-  const std::string sample = std::string(PICTAVO_SOURCE_DIR) + "/samples/rgb-8bit-layered.psd";
+  // One file is converted by the driver, two by workers.
+  const std::string samples = std::string(PICTAVO_SOURCE_DIR) + "/samples/";
+  const std::string in = scratch.MakeFolder("in");
+  for (const char* name : {"rgb-8bit-layered.psd", "cmyk-8bit-quadrants.psd"}) {
+    std::filesystem::copy_file(samples + name, in + name);
+  }
   const std::string out = scratch.MakeFolder("out");
-  for (const char* jobs : {"--jobs=1", "--jobs=2"}) {
-    const RunResult run = RunPictavo(scratch, {"-i", sample, "-o", out, jobs}, Traced());
-    EXPECT_NE(run.out.find("Files converted: 1 of 1"), std::string::npos) << run.out;
-    EXPECT_FALSE(LoadsToolkit(run)) << jobs;
+  for (const std::string& input : {in + "rgb-8bit-layered.psd", in}) {
+    for (const char* jobs : {"--jobs=1", "--jobs=2"}) {
+      const RunResult run = RunPictavo(scratch, {"-i", input, "-o", out, jobs}, Traced());
+      EXPECT_NE(run.out.find(input == in ? "Files converted: 2 of 2" : "Files converted: 1 of 1"),
+                std::string::npos)
+          << run.out;
+      EXPECT_FALSE(LoadsToolkit(run)) << input << " " << jobs;
+      EXPECT_FALSE(LoadsDrawing(run)) << input << " " << jobs;
+    }
+  }
+}
+
+// A frame brings in the drawing module, in the driver of a single file and
+// in the workers of several; the toolkit stays out.
+TEST(ModuleLoading, AFrameLoadsTheDrawingModuleAndNoToolkit) {
+  ScratchDir scratch;
+  const std::string samples = std::string(PICTAVO_SOURCE_DIR) + "/samples/";
+  const std::string in = scratch.MakeFolder("in");
+  for (const char* name : {"rgb-8bit-layered.psd", "cmyk-8bit-quadrants.psd"}) {
+    std::filesystem::copy_file(samples + name, in + name);
+  }
+  const std::string out = scratch.MakeFolder("out");
+  for (const std::string& input : {in + "rgb-8bit-layered.psd", in}) {
+    const RunResult run =
+        RunPictavo(scratch, {"-i", input, "-o", out, "--fr-solid-top=4"}, Traced());
+    EXPECT_NE(run.out.find(input == in ? "Files converted: 2 of 2" : "Files converted: 1 of 1"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.err.find("pictavo-decor.so"), std::string::npos) << input;
+    EXPECT_NE(run.err.find("libcairo"), std::string::npos) << input;
+    EXPECT_FALSE(LoadsToolkit(run)) << input;
   }
 }
 
