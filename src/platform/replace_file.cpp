@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 
 #include "platform/part_files.h"
@@ -32,28 +31,17 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// The mode a newly created file gets, read without changing the process's
-// umask (umask() itself would race with other threads creating files).
-mode_t NewFileMode() {
-  mode_t mask = 022;
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("Umask:", 0) == 0) {
-      mask = static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
-      break;
-    }
-  }
-  return 0666 & ~mask;
-}
-
 // Creates a new temporary file beside `path`; -1 with errno set when none
-// could be made.
-int CreateTemporary(const std::string& path, std::string& temporary) {
+// could be made. A temporary that becomes a new file is created with 0666,
+// so that it gets the mode new files of the process get from the kernel
+// itself (umask or a folder's default ACL); one that replaces a file stays
+// private until it takes the old file's mode.
+int CreateTemporary(const std::string& path, ReplaceWay way, std::string& temporary) {
+  const mode_t mode = way == ReplaceWay::kNewFile ? 0666 : 0600;
   constexpr int kAttempts = 100;  // names left by an earlier process of the same id
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     temporary = FolderOf(path) + NewTemporaryFileName();
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
@@ -101,10 +89,9 @@ bool Fill(int fd, std::optional<mode_t> mode, std::string_view bytes, int& error
   return ok;
 }
 
-// The mode the replacing file gets; none keeps the private one it was
-// created with.
+// The mode the replacing file gets; none keeps the one it was created with.
 std::optional<mode_t> ModeFor(const std::string& target, ReplaceWay way) {
-  if (way == ReplaceWay::kNewFile) return NewFileMode();
+  if (way == ReplaceWay::kNewFile) return std::nullopt;  // created with it
   struct stat old_info {};
   if (::stat(target.c_str(), &old_info) == 0 && S_ISREG(old_info.st_mode)) {
     return old_info.st_mode & 07777;
@@ -123,7 +110,7 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, ReplaceWay way
   if (path.empty()) return Fail(error, ENOENT);
   const std::string target = way == ReplaceWay::kUpdate ? TargetOf(path) : path;
   std::string temporary;
-  const int fd = CreateTemporary(target, temporary);
+  const int fd = CreateTemporary(target, way, temporary);
   if (fd < 0) return Fail(error, errno);
   int failure = 0;
   bool ok = Fill(fd, ModeFor(target, way), bytes, failure);
@@ -163,7 +150,7 @@ FileReplacement::FileReplacement(const std::string& path, ReplaceWay way) : way_
     return;
   }
   target_ = way == ReplaceWay::kUpdate ? TargetOf(path) : path;
-  fd_ = CreateTemporary(target_, temporary_);
+  fd_ = CreateTemporary(target_, way, temporary_);
   if (fd_ < 0) error_ = errno;
 }
 

@@ -86,7 +86,7 @@ class DecodeThread {
   DecodeThread(BandRing& ring, std::thread thread) : ring_(ring), thread_(std::move(thread)) {}
   ~DecodeThread() {
     ring_.Cancel();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
   }
 
  private:
@@ -185,9 +185,18 @@ BandConversion Write(const BandPlan& plan, const Settings& settings, const std::
   const PsdFileSource source = opened.source();
   const PsdHeader& header = plan.header;
   BandRing ring;
-  const DecodeThread decoding(
-      ring, std::thread(DecodeBands, std::cref(source), std::cref(header), std::cref(settings),
-                        std::cref(output_key), plan.output_bpp, std::ref(ring)));
+  // A document of no more bands than the ring holds is decoded here, before
+  // it is encoded: a thread of its own would cost more than such a small
+  // document takes, and a run of many small files pays it once per file.
+  std::thread thread;
+  const uint32_t band_rows = BandRows(header);
+  if ((uint64_t{header.height} + band_rows - 1) / band_rows <= kBandRingSlots) {
+    DecodeBands(source, header, settings, output_key, plan.output_bpp, ring);
+  } else {
+    thread = std::thread(DecodeBands, std::cref(source), std::cref(header), std::cref(settings),
+                         std::cref(output_key), plan.output_bpp, std::ref(ring));
+  }
+  const DecodeThread decoding(ring, std::move(thread));
   std::optional<Bitmap> band = ring.Pop();
   if (!band) return BandConversion::kNotTaken;
 
