@@ -298,6 +298,12 @@ void PreferencesDialog::AddRow(RowControls& rc, wxWindow* parent, wxFlexGridSize
     box->Bind(wxEVT_COMBOBOX, [this, &rc](wxCommandEvent&) { Changed(rc); });
     return box;
   };
+  const auto field_of = [&](int width, const wxValidator& validator = wxDefaultValidator) {
+    auto* field = new wxTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                 wxSize(width, -1), 0, validator);
+    field->Bind(wxEVT_TEXT, [this, &rc](wxCommandEvent&) { Changed(rc); });
+    return field;
+  };
   const auto more_button = [&](void (PreferencesDialog::*chooser)(RowControls&)) {
     auto* button =
         new wxButton(parent, wxID_ANY, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
@@ -319,10 +325,7 @@ void PreferencesDialog::AddRow(RowControls& rc, wxWindow* parent, wxFlexGridSize
       break;
     }
     case ControlKind::kNumber: {
-      auto* field = new wxTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition,
-                                   wxSize(kNumberWidth, -1), 0, wxTextValidator(wxFILTER_DIGITS));
-      field->Bind(wxEVT_TEXT, [this, &rc](wxCommandEvent&) { Changed(rc); });
-      rc.main = field;
+      rc.main = field_of(kNumberWidth, wxTextValidator(wxFILTER_DIGITS));
       auto* unit = list_of(-1);
       for (std::string_view key : row.keys) unit->Append(FromUtf8(Text(key)));
       rc.second = unit;
@@ -363,25 +366,17 @@ void PreferencesDialog::AddRow(RowControls& rc, wxWindow* parent, wxFlexGridSize
       rc.main = icon_list_of(kShortListWidth);
       rc.second = more_button(&PreferencesDialog::ChooseListColour);
       break;
-    case ControlKind::kText: {
-      auto* field = new wxTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition,
-                                   wxSize(kListWidth, -1));
-      field->Bind(wxEVT_TEXT, [this, &rc](wxCommandEvent&) { Changed(rc); });
-      rc.main = field;
+    case ControlKind::kText:
+      rc.main = field_of(kListWidth);
       break;
-    }
     case ControlKind::kFontList:
       rc.main = list_of(kShortListWidth);
       rc.second = more_button(&PreferencesDialog::ChooseFont);
       break;
-    case ControlKind::kImagePath: {
-      auto* field = new wxTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition,
-                                   wxSize(kShortListWidth, -1));
-      field->Bind(wxEVT_TEXT, [this, &rc](wxCommandEvent&) { Changed(rc); });
-      rc.main = field;
+    case ControlKind::kImagePath:
+      rc.main = field_of(kShortListWidth);
       rc.second = more_button(&PreferencesDialog::ChooseImage);
       break;
-    }
     case ControlKind::kDateTime: {
       auto* date = new wxDatePickerCtrl(parent, wxID_ANY);
       auto* time = new wxTimePickerCtrl(parent, wxID_ANY);
